@@ -1,0 +1,57 @@
+#include "Calculations.h"
+
+#include <array>
+
+#include "ResultFormat.h"
+
+namespace kv {
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr std::array olkvInputs{"p1"sv, "p2"sv, "q"sv, "r"sv};
+constexpr std::array nlkvInputs{"p1"sv, "p2"sv, "q"sv, "r"sv, "fl"sv, "pc"sv, "pv"sv};
+constexpr std::array oqkvInputs{"p1"sv, "p2"sv, "qn"sv, "rn"sv, "t"sv};
+constexpr std::array nqkvInputs{"p1"sv, "p2"sv, "qn"sv, "rn"sv, "t"sv, "fl"sv};
+constexpr std::array obhqtInputs{"p1"sv, "p2"sv, "gs"sv};
+constexpr std::array nbhqtInputs{"p1"sv, "p2"sv, "gs"sv, "fl"sv};
+constexpr std::array ogrqtInputs{"p1"sv, "p2"sv, "gs"sv, "tsh"sv};
+constexpr std::array ngrqtInputs{"p1"sv, "p2"sv, "gs"sv, "tsh"sv, "fl"sv};
+
+const std::array<Calculation, 8> kCalculations{{
+    {"olkv", olkvInputs, olkv},
+    {"nlkv", nlkvInputs, nlkv},
+    {"oqkv", oqkvInputs, oqkv},
+    {"nqkv", nqkvInputs, nqkv},
+    {"obhqt", obhqtInputs, obhqt},
+    {"nbhqt", nbhqtInputs, nbhqt},
+    {"ogrqt", ogrqtInputs, ogrqt},
+    {"ngrqt", ngrqtInputs, ngrqt},
+}};
+
+}  // namespace
+
+std::span<const Calculation> calculations() { return kCalculations; }
+
+const Calculation* findCalculation(std::string_view code) {
+    for (const Calculation& c : kCalculations)
+        if (c.code == code) return &c;
+    return nullptr;
+}
+
+std::string_view stateText(FlowState state) {
+    switch (state) {
+        case FlowState::Choked: return "阻塞流动";
+        case FlowState::Normal: return "一般流动";
+        case FlowState::None: break;
+    }
+    return {};
+}
+
+std::string cvText(float kv, char decimalSeparator) {
+    const float cv = static_cast<float>(static_cast<Extended>(kv) * kCvPerKv);
+    if (std::isinf(cv)) return {};
+    return FormatResult(cv, decimalSeparator);
+}
+
+}  // namespace kv

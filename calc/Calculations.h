@@ -1,0 +1,85 @@
+#pragma once
+// The eight Kv calculations, from field texts to a result.
+//
+// Pipeline: field texts -> StrToFloat -> the page's formula -> single ->
+// FormatResult. A calculation reads each field through the caller's reader at
+// the step that names it, in the order that decides which error the user
+// sees; the first failure throws and nothing later is read.
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "Extended.h"
+#include "NumberSyntax.h"
+#include "ResultFormat.h"
+
+namespace kv {
+
+// Returns the current text of the page's field with this suffix ("p1", "fl").
+using FieldReader = std::function<std::string(std::string_view suffix)>;
+
+// A page's fields as the calculations see them: every read converts.
+class Fields {
+public:
+    Fields(FieldReader reader, char decimalSeparator)
+        : reader_(std::move(reader)), separator_(decimalSeparator) {}
+
+    Extended read(std::string_view suffix) const {
+        return StrToFloat(reader_(suffix), separator_);
+    }
+    char separator() const { return separator_; }
+
+private:
+    FieldReader reader_;
+    char separator_;
+};
+
+// The flow state a calculation's own test decided; None where it makes none.
+enum class FlowState { None, Choked, Normal };
+
+struct Result {
+    float kv = 0;
+    FlowState state = FlowState::None;
+    std::string text;  // FormatResult(kv), what the result field shows
+};
+
+float CalcDeltaPc(const Fields& f);
+float CalcY(float deltaP, float fl, float p1);
+
+Result olkv(const Fields& f);
+Result nlkv(const Fields& f);
+Result oqkv(const Fields& f);
+Result nqkv(const Fields& f);
+Result obhqt(const Fields& f);
+Result nbhqt(const Fields& f);
+Result ogrqt(const Fields& f);
+Result ngrqt(const Fields& f);
+
+struct Calculation {
+    std::string_view code;
+    std::span<const std::string_view> inputs;  // suffixes, in table order
+    Result (*run)(const Fields&);
+};
+
+// The eight, in page order: olkv nlkv oqkv nqkv obhqt nbhqt ogrqt ngrqt.
+std::span<const Calculation> calculations();
+// nullptr for an unknown code.
+const Calculation* findCalculation(std::string_view code);
+
+// Cv in US gal/min at 1 psi from Kv in m3/h at 1 bar.
+inline constexpr Extended kCvPerKv = 11561.0L / 10000;
+
+}  // namespace kv
+
+namespace kv {
+
+// "阻塞流动" for Choked, "一般流动" for Normal, "" for None.
+std::string_view stateText(FlowState state);
+
+// Cv formatted like the result: single(Kv × 1.1561). Empty when that lies
+// beyond the single range, which a Kv below about 2.9e38 never does.
+std::string cvText(float kv, char decimalSeparator);
+
+}  // namespace kv

@@ -1,0 +1,62 @@
+#pragma once
+// Extended precision and the checked arithmetic every calculation uses.
+//
+// Floating-point failures are found by looking at operands and results, not
+// at the FPU's sticky flags: the optimiser may move an operation past a
+// fetestexcept, but it cannot move a test of the operation's own value.
+
+#include <cfloat>
+#include <cmath>
+
+#include "Errors.h"
+
+namespace kv {
+
+// x87 80-bit format: 64-bit significand, 15-bit exponent.
+using Extended = long double;
+static_assert(LDBL_MANT_DIG == 64, "Extended must be the x87 80-bit format");
+static_assert(FLT_MANT_DIG == 24, "float must be IEEE 754 binary32");
+
+// The decimal constants, as the nearest extended values (exact quotients,
+// so no double rounding through a double literal).
+inline constexpr Extended k0_28 = 28.0L / 100;
+inline constexpr Extended k0_96 = 96.0L / 100;
+inline constexpr Extended k0_148 = 148.0L / 1000;
+inline constexpr Extended k1_63 = 163.0L / 100;
+inline constexpr Extended k13_8 = 138.0L / 10;
+inline constexpr Extended k0_0013 = 13.0L / 10000;
+
+// Rounds to single precision (nearest, ties to even). A value that rounds
+// beyond the largest finite single fails; one that rounds down to it passes.
+inline float single(Extended x) {
+    const float s = static_cast<float>(x);
+    if (std::isinf(s)) throw EOverflow();
+    return s;
+}
+
+// Every operand reaching these is finite: field values are finite and every
+// result is checked here, so an infinite result can only be an overflow.
+inline Extended checked(Extended r) {
+    if (std::isinf(r)) throw EOverflow();
+    return r;
+}
+
+inline Extended add(Extended a, Extended b) { return checked(a + b); }
+inline Extended sub(Extended a, Extended b) { return checked(a - b); }
+inline Extended mul(Extended a, Extended b) { return checked(a * b); }
+
+inline Extended div(Extended a, Extended b) {
+    if (b == 0) {
+        if (a == 0) throw EInvalidOp();
+        throw EZeroDivide();
+    }
+    return checked(a / b);
+}
+
+// The root of -0 is -0, as IEEE 754 says; only values below zero fail.
+inline Extended root(Extended x) {
+    if (x < 0) throw EInvalidOp();
+    return std::sqrt(x);
+}
+
+}  // namespace kv

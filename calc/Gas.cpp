@@ -1,0 +1,75 @@
+// Gas Kv, old and new formula, and the term y of the new formulas' choked
+// flow. Field values stay extended unless a step names single(…).
+
+#include "Calculations.h"
+
+namespace kv {
+namespace {
+
+// Normal flow, shared by both gas formulas (old steps 6–11, new 7–12):
+// Qn/380 · √(rn(273 + t) / (ΔP(P1 + P2))).
+float gasNormalFlow(const Fields& f, float deltaP) {
+    const Extended qn380 = div(f.read("qn"), 380);
+    const Extended rn = f.read("rn");
+    const Extended tRn = mul(add(f.read("t"), 273), rn);
+    const Extended p1 = f.read("p1");
+    const Extended p2 = f.read("p2");
+    const Extended sumDeltaP = mul(div(add(p2, p1), 100), deltaP);
+    return single(mul(root(div(tRn, sumDeltaP)), qn380));
+}
+
+}  // namespace
+
+float CalcY(float deltaP, float fl, float p1) {
+    const float a = single(div(k1_63, fl));                  // Y1
+    const Extended ratio = div(deltaP, div(p1, 100));      // Y2
+    return single(mul(root(ratio), a));                     // Y3
+}
+
+Result oqkv(const Fields& f) {
+    const Extended p1 = f.read("p1");
+    const Extended p2 = f.read("p2");
+    const float deltaP = single(div(sub(p1, p2), 100));
+    const Extended ratio = div(deltaP, div(f.read("p1"), 100));
+
+    if (ratio < 0.5L) {
+        const float kv = gasNormalFlow(f, deltaP);
+        return {kv, FlowState::Normal, FormatResult(kv, f.separator())};
+    }
+    // Choked; the ratio at exactly 0.5 counts as choked.
+    const Extended qn330 = div(f.read("qn"), 330);
+    const Extended rn = f.read("rn");
+    const Extended c = root(mul(add(f.read("t"), 273), rn));  // before P1 is read again
+    const Extended p1Bar = div(f.read("p1"), 100);
+    const float kv = single(mul(div(c, p1Bar), qn330));
+    return {kv, FlowState::Choked, FormatResult(kv, f.separator())};
+}
+
+Result nqkv(const Fields& f) {
+    const Extended p1 = f.read("p1");
+    const Extended p2 = f.read("p2");
+    const float deltaP = single(div(sub(p1, p2), 100));
+    const Extended fl = f.read("fl");
+    const Extended limit = mul(mul(fl, fl), 0.5L);
+    const Extended ratio = div(deltaP, div(f.read("p1"), 100));
+
+    if (limit > ratio) {
+        const float kv = gasNormalFlow(f, deltaP);
+        return {kv, FlowState::Normal, FormatResult(kv, f.separator())};
+    }
+    // Choked, including a ratio equal to the limit.
+    const Extended rn = f.read("rn");
+    const float c = single(root(mul(add(f.read("t"), 273), rn)));
+    const float flS = single(f.read("fl"));
+    const float p1S = single(f.read("p1"));
+    const float y = CalcY(deltaP, flS, p1S);
+    const Extended term = sub(y, mul(mul(mul(y, y), y), k0_148));
+    const Extended p1Bar = div(f.read("p1"), 100);
+    const Extended flAgain = f.read("fl");
+    const float d = single(mul(mul(flAgain, p1Bar), term));
+    const Extended qn330 = div(f.read("qn"), 330);
+    const float kv = single(mul(qn330, div(c, d)));
+    return {kv, FlowState::Choked, FormatResult(kv, f.separator())};
+}
+
+}  // namespace kv

@@ -1,0 +1,92 @@
+#include "NumberSyntax.h"
+
+#include <cstdint>
+
+namespace kv {
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// 10^n for n >= 0. Up to 10^27 the power is exact in extended precision;
+// beyond that binary powering rounds a few times (a few units in the last
+// place), and a power past the extended range is infinite.
+Extended powerOfTen(std::int64_t n) {
+    Extended result = 1;
+    Extended base = 10;
+    while (n > 0) {
+        if (n & 1) result *= base;
+        n >>= 1;
+        if (n > 0) base *= base;
+    }
+    return result;
+}
+
+// digits × 10^power, with digits a finite, non-zero integer.
+Extended scale(Extended digits, std::int64_t power) {
+    if (power >= 0) return digits * powerOfTen(power);
+    // A negative power whose 10^-power overflows still has a representable
+    // (tiny) result; divide in two steps so it underflows gracefully.
+    const std::int64_t n = -power;
+    if (n <= 4900) return digits / powerOfTen(n);
+    return digits / powerOfTen(4900) / powerOfTen(n - 4900);
+}
+
+}  // namespace
+
+Extended StrToFloat(std::string_view text, char decimalSeparator) {
+    const std::size_t end = text.size();
+    std::size_t i = 0;
+    while (i < end && text[i] == ' ') ++i;
+
+    bool negative = false;
+    if (i < end && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+
+    // Digits before and after the separator form one integer.
+    Extended digits = 0;
+    std::int64_t fractionDigits = 0;
+    bool tookSomething = false;
+    while (i < end && isDigit(text[i])) {
+        digits = digits * 10 + (text[i] - '0');
+        tookSomething = true;
+        ++i;
+    }
+    if (i < end && text[i] == decimalSeparator) {
+        tookSomething = true;
+        ++i;
+        while (i < end && isDigit(text[i])) {
+            digits = digits * 10 + (text[i] - '0');
+            ++fractionDigits;
+            ++i;
+        }
+    }
+    if (!tookSomething) throw EConvertError(text);
+
+    std::int64_t exponent = 0;
+    if (i < end && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < end && (text[i] == '+' || text[i] == '-')) {
+            negativeExponent = text[i] == '-';
+            ++i;
+        }
+        while (i < end && isDigit(text[i]) && exponent < 500) {
+            exponent = exponent * 10 + (text[i] - '0');
+            ++i;
+        }
+        if (negativeExponent) exponent = -exponent;
+    }
+
+    while (i < end && text[i] == ' ') ++i;
+    if (i != end) throw EConvertError(text);
+
+    // Gathering thousands of digits can overflow before any scaling.
+    if (std::isinf(digits)) throw EConvertError(text);
+    Extended value = digits == 0 ? 0 : scale(digits, exponent - fractionDigits);
+    if (std::isinf(value)) throw EConvertError(text);
+    return negative ? -value : value;
+}
+
+}  // namespace kv

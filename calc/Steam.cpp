@@ -1,0 +1,104 @@
+// Saturated and superheated steam Kv, old and new formula. Here the
+// pressures in bar, the flow, the temperature and FL are all singles.
+
+#include "Calculations.h"
+
+namespace kv {
+namespace {
+
+Extended cube(Extended y) { return mul(mul(y, y), y); }
+
+// 1/√((P1b + P2b)·ΔP) for saturated steam; the superheat factor over the
+// same root for superheated steam. The factor cannot fail, so forming it
+// before the root changes no error a user sees.
+Extended overRootOfSumDeltaP(Extended factor, float p1b, float p2b, float deltaP) {
+    const Extended r = root(mul(add(p1b, p2b), deltaP));
+    return div(factor, r);
+}
+
+// 1/((y − 0.148y³)·(P1b·FLs)), or the superheat factor over the same.
+Extended overChokedTerm(Extended factor, float y, float p1b, float fls) {
+    const Extended term = sub(y, mul(cube(y), k0_148));
+    return div(factor, mul(term, mul(p1b, fls)));
+}
+
+Extended superheatFactor(float t) { return add(mul(k0_0013, t), 1); }
+
+// The choked branch's fresh readings of FL, then P1, for CalcY.
+float chokedY(const Fields& f, float deltaP) {
+    const float fl = single(f.read("fl"));
+    const float p1 = single(f.read("p1"));
+    return CalcY(deltaP, fl, p1);
+}
+
+}  // namespace
+
+Result obhqt(const Fields& f) {
+    const Extended p1 = f.read("p1");
+    const Extended p2 = f.read("p2");
+    const float deltaP = single(div(sub(p1, p2), 100));
+    const float p1b = single(div(f.read("p1"), 100));
+    const float p2b = single(div(f.read("p2"), 100));
+    const float g = single(f.read("gs"));
+
+    if (div(deltaP, p1b) < 0.5L) {
+        const float kv = single(mul(overRootOfSumDeltaP(1, p1b, p2b, deltaP), div(g, 16)));
+        return {kv, FlowState::Normal, FormatResult(kv, f.separator())};
+    }
+    const float kv = single(div(g, mul(k13_8, p1b)));
+    return {kv, FlowState::Choked, FormatResult(kv, f.separator())};
+}
+
+Result nbhqt(const Fields& f) {
+    const float p1b = single(div(f.read("p1"), 100));
+    const float p2b = single(div(f.read("p2"), 100));
+    const float g = single(f.read("gs"));
+    const float fls = single(f.read("fl"));
+    // Here ΔP is the difference of the two pressures already in bar.
+    const float deltaP = single(sub(p1b, p2b));
+    const Extended ratio = div(deltaP, p1b);
+
+    if (ratio < mul(mul(fls, fls), 0.5L)) {
+        const float kv = single(mul(overRootOfSumDeltaP(1, p1b, p2b, deltaP), div(g, 16)));
+        return {kv, FlowState::Normal, FormatResult(kv, f.separator())};
+    }
+    const float y = chokedY(f, deltaP);
+    const float kv = single(mul(overChokedTerm(1, y, p1b, fls), div(g, k13_8)));
+    return {kv, FlowState::Choked, FormatResult(kv, f.separator())};
+}
+
+Result ogrqt(const Fields& f) {
+    const Extended p1 = f.read("p1");
+    const Extended p2 = f.read("p2");
+    const float deltaP = single(div(sub(p1, p2), 100));
+    const float p1b = single(div(f.read("p1"), 100));
+    const float p2b = single(div(f.read("p2"), 100));
+    const float g = single(f.read("gs"));
+    const float t = single(f.read("tsh"));
+
+    // No flow-state test: this formula serves every input.
+    const float kv = single(mul(overRootOfSumDeltaP(superheatFactor(t), p1b, p2b, deltaP), div(g, 16)));
+    return {kv, FlowState::None, FormatResult(kv, f.separator())};
+}
+
+Result ngrqt(const Fields& f) {
+    const Extended p1 = f.read("p1");
+    const Extended p2 = f.read("p2");
+    const float deltaP = single(div(sub(p1, p2), 100));
+    const float p1b = single(div(f.read("p1"), 100));
+    const float p2b = single(div(f.read("p2"), 100));
+    const float g = single(f.read("gs"));
+    const float t = single(f.read("tsh"));
+    const float fls = single(f.read("fl"));
+    const Extended ratio = div(deltaP, p1b);
+
+    if (ratio < mul(mul(fls, fls), 0.5L)) {
+        const float kv = single(mul(overRootOfSumDeltaP(superheatFactor(t), p1b, p2b, deltaP), div(g, 16)));
+        return {kv, FlowState::Normal, FormatResult(kv, f.separator())};
+    }
+    const float y = chokedY(f, deltaP);
+    const float kv = single(mul(overChokedTerm(superheatFactor(t), y, p1b, fls), div(g, k13_8)));
+    return {kv, FlowState::Choked, FormatResult(kv, f.separator())};
+}
+
+}  // namespace kv

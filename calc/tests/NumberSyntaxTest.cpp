@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "NumberSyntax.h"
+
+namespace kv {
+namespace {
+
+// Texts are written with '.' and "e"; each row is also run with ',' and with
+// an odd separator, the '.' replaced, so no hard-coded '.' can pass.
+struct AcceptRow {
+    const char* name;
+    const char* text;
+    Extended value;
+};
+
+const AcceptRow kAccepted[] = {
+    {"integer", "12", 12},
+    {"spaces_around", "  12  ", 12},
+    {"plus", "+7", 7},
+    {"minus", "-7", -7},
+    {"lone_separator", ".", 0},
+    {"signed_lone_separator", "-.", -0.0L},
+    {"separator_then_exponent", ".e5", 0},
+    {"exponent_without_digits", "1e", 1},
+    {"exponent_sign_without_digits", "1e+", 1},
+    {"quarter", "2.5E-1", 0.25L},
+    {"fraction_only", ".5", 0.5L},
+    {"trailing_separator", "5.", 5},
+    {"exponent_after_separator", "5.e2", 500},
+    {"leading_zeros", "000123.4500", 123.45L},
+    {"exponent_leading_zeros", "1e0000000002", 100},
+    {"exponent_4999_of_tiny_digits", "0.000e4999", 0},
+    {"underflow_to_zero", "1e-4999", 0},
+    {"many_fraction_digits_underflow", "0.0000000000000000000000000000000000000000001e-4950", 0},
+    {"nineteen_digits_exact", "1234567890123456789", 1234567890123456789.0L},
+    {"exact_scaled_down", "1234567890123456789e-27", 1234567890123456789.0L / 1e27L},
+    {"exact_scaled_up", "123e27", 123e27L},
+    {"negative_zero", "-0", -0.0L},
+};
+
+std::string withSeparator(std::string text, char separator) {
+    for (char& c : text)
+        if (c == '.') c = separator;
+    return text;
+}
+
+TEST(StrToFloat, AcceptsTheSyntax) {
+    for (const char separator : {'.', ',', '?'}) {
+        for (const AcceptRow& row : kAccepted) {
+            const std::string text = withSeparator(row.text, separator);
+            const Extended value = StrToFloat(text, separator);
+            EXPECT_EQ(value, row.value) << row.name << " «" << text << "» with '" << separator << "'";
+            EXPECT_EQ(std::signbit(value), std::signbit(row.value)) << row.name;
+        }
+    }
+}
+
+struct RejectRow {
+    const char* name;
+    const char* text;
+};
+
+const RejectRow kRejected[] = {
+    {"empty", ""},
+    {"spaces_only", "   "},
+    {"sign_only", "-"},
+    {"signs", "+-1"},
+    {"other_separator", "1;5"},
+    {"two_separators", "1.2.3"},
+    {"inner_space", "1 000"},
+    {"hex", "0x10"},
+    {"inf", "inf"},
+    {"nan", "nan"},
+    {"leading_tab", "\t1"},
+    {"trailing_tab", "1\t"},
+    {"exponent_only", "e5"},
+    {"double_exponent", "1e5e5"},
+    {"exponent_past_500", "1e5000"},
+    {"overflow", "1e4933"},
+    {"digits_overflow", "1.2e4932"},
+    {"trailing_letter", "12a"},
+    {"non_ascii_digit", "１２"},
+    {"non_ascii_minus", "−5"},
+};
+
+TEST(StrToFloat, RejectsWithTheWholeText) {
+    for (const char separator : {'.', ',', '?'}) {
+        for (const RejectRow& row : kRejected) {
+            const std::string text = withSeparator(row.text, separator);
+            try {
+                StrToFloat(text, separator);
+                ADD_FAILURE() << row.name << " «" << text << "» was accepted";
+            } catch (const EConvertError& e) {
+                EXPECT_EQ(std::string(e.what()), "'" + text + "' is not a valid floating point value") << row.name;
+            }
+        }
+    }
+}
+
+// Beyond 10^27 the power of ten is rounded a few times: a few units in the
+// last place of the correctly rounded value.
+TEST(StrToFloat, LargeAndTinyPowersAreClose) {
+    struct Row {
+        const char* text;
+        Extended value;
+    };
+    const Row rows[] = {
+        {"1e499", 1e499L},
+        {"1e500", 1e500L},  // the exponent stops being read at 500
+        {"1.5e4931", 1.5e4931L},
+        {"123456789e-300", 123456789e-300L},
+        {"1e-4930", 1e-4930L},
+    };
+    for (const Row& row : rows) {
+        const Extended value = StrToFloat(row.text, '.');
+        EXPECT_NEAR(static_cast<double>(value / row.value), 1.0, 1e-17) << row.text;
+    }
+    // A denormal result keeps its order of magnitude.
+    const Extended tiny = StrToFloat("1e-4940", '.');
+    EXPECT_GT(tiny, 0);
+    EXPECT_NEAR(static_cast<double>(tiny / 1e-4940L), 1.0, 1e-9);
+}
+
+TEST(StrToFloat, SeparatorIsTheParameter) {
+    EXPECT_EQ(StrToFloat("1,5", ','), 1.5L);
+    EXPECT_THROW(StrToFloat("1.5", ','), EConvertError);
+    EXPECT_THROW(StrToFloat("1,5", '.'), EConvertError);
+}
+
+TEST(StrToFloat, MessageKeepsTheTextAsTyped) {
+    const std::string text = std::string(" 1 2\0 ", 6) + "\xff";
+    try {
+        StrToFloat(text, '.');
+        FAIL();
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(boxText(e), "'" + text + "' is not a valid floating point value.");
+    }
+}
+
+TEST(StrToFloat, ThousandsOfDigits) {
+    const std::string zeros(100000, '0');
+    EXPECT_EQ(StrToFloat("0." + zeros + "1", '.'), 0);
+    EXPECT_EQ(StrToFloat(zeros + "5", '.'), 5);
+    // Gathering 6000 nines overflows extended before any scaling.
+    EXPECT_THROW(StrToFloat(std::string(6000, '9') + "e-5990", '.'), EConvertError);
+}
+
+// Up to 19 digits and powers of ten up to 10^27 both are exact in extended,
+// so the one scaling step rounds once: the result is the correctly rounded
+// decimal, as glibc's strtold computes it.
+TEST(StrToFloat, AgreesWithCorrectRoundingWhereExact) {
+    std::mt19937_64 random(20261222);
+    std::setlocale(LC_NUMERIC, "C");
+    for (int i = 0; i < 200000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 19);
+        std::string mantissa;
+        for (int d = 0; d < digits; ++d) mantissa += static_cast<char>('0' + random() % 10);
+        const int point = static_cast<int>(random() % (digits + 1));
+        std::string text = mantissa.substr(0, point) + "." + mantissa.substr(point);
+        const int fraction = digits - point;
+        const int exponent = static_cast<int>(random() % 55) - 27 + fraction;  // power in [-27, 27]
+        const int power = exponent - fraction;
+        if (power < -27 || power > 27) continue;
+        text += "e" + std::to_string(exponent);
+        if (random() % 2) text = "-" + text;
+        EXPECT_EQ(StrToFloat(text, '.'), std::strtold(text.c_str(), nullptr)) << text;
+    }
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,82 @@
+#pragma once
+// A page's field texts for the calculations, recording every read so tests
+// can see the order of reads and that nothing is read after a failure.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "Calculations.h"
+
+namespace kv::test {
+
+struct PageTexts {
+    std::map<std::string, std::string, std::less<>> texts;
+    mutable std::vector<std::string> reads;
+
+    Fields fields(char separator = '.') const {
+        return Fields(
+            [this](std::string_view suffix) {
+                reads.emplace_back(suffix);
+                const auto it = texts.find(suffix);
+                return it == texts.end() ? std::string() : it->second;
+            },
+            separator);
+    }
+};
+
+using Texts = std::map<std::string, std::string, std::less<>>;
+
+// A worked example: the texts of a page and the result text it must show.
+struct ResultRow {
+    const char* name;
+    const char* code;
+    Texts texts;
+    const char* expected;
+    FlowState state;
+};
+
+// A failing page: the message box text and the last field read before it.
+struct ErrorRow {
+    const char* name;
+    const char* code;
+    Texts texts;
+    const char* box;
+    const char* lastRead;
+};
+
+inline void expectResult(const ResultRow& row) {
+    SCOPED_TRACE(row.name);
+    const Calculation* calc = findCalculation(row.code);
+    ASSERT_NE(calc, nullptr) << row.code;
+    PageTexts page{row.texts, {}};
+    const Result result = calc->run(page.fields());
+    EXPECT_EQ(result.text, row.expected);
+    EXPECT_EQ(result.state, row.state);
+    EXPECT_EQ(result.text, FormatResult(result.kv, '.'));
+}
+
+inline void expectError(const ErrorRow& row) {
+    SCOPED_TRACE(row.name);
+    const Calculation* calc = findCalculation(row.code);
+    ASSERT_NE(calc, nullptr) << row.code;
+    PageTexts page{row.texts, {}};
+    try {
+        const Result result = calc->run(page.fields());
+        ADD_FAILURE() << "expected an error, got \"" << result.text << "\"";
+    } catch (const ECalcError& e) {
+        EXPECT_EQ(boxText(e), row.box);
+    }
+    ASSERT_FALSE(page.reads.empty());
+    EXPECT_EQ(page.reads.back(), row.lastRead) << "fields read after the failure, or too few";
+}
+
+inline constexpr const char* kZeroDivide = "Floating point division by zero.";
+inline constexpr const char* kInvalidOp = "Invalid floating point operation.";
+inline constexpr const char* kOverflow = "Floating point overflow.";
+
+}  // namespace kv::test

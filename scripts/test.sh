@@ -1,0 +1,14 @@
+#!/bin/sh
+# Sets everything up and runs every test: the CI build (warnings are errors)
+# and a second build with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -eu
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+
+cmake --preset ci
+cmake --build --preset ci
+ctest --preset ci
+
+cmake --preset asan
+cmake --build --preset asan
+ctest --preset asan
