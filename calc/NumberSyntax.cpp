@@ -1,5 +1,6 @@
 #include "NumberSyntax.h"
 
+#include <array>
 #include <cstdint>
 
 namespace kv {
@@ -7,10 +8,41 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Digits gathered as one integer: each digit, times ten plus the digit.
+class Gatherer {
+public:
+    void add(int digit) {
+        if (!wide_ && small_ < kExactLimit) {
+            small_ = small_ * 10 + static_cast<std::uint64_t>(digit);
+            return;
+        }
+        if (!wide_) {
+            wide_ = true;
+            extended_ = static_cast<Extended>(small_);
+        }
+        extended_ = extended_ * 10 + digit;
+    }
+    Extended value() const { return wide_ ? extended_ : static_cast<Extended>(small_); }
+
+private:
+    // Below this, ten times the value plus a digit stays below 10^19 < 2^64.
+    static constexpr std::uint64_t kExactLimit = 1000000000000000000;
+    std::uint64_t small_ = 0;
+    Extended extended_ = 0;
+    bool wide_ = false;
+};
+
 // 10^n for n >= 0. Up to 10^27 the power is exact in extended precision;
 // beyond that binary powering rounds a few times (a few units in the last
 // place), and a power past the extended range is infinite.
 Extended powerOfTen(std::int64_t n) {
+    static const auto exact = [] {
+        std::array<Extended, 28> t{};
+        Extended p = 1;
+        for (Extended& v : t) v = p, p *= 10;
+        return t;
+    }();
+    if (n < static_cast<std::int64_t>(exact.size())) return exact[static_cast<std::size_t>(n)];
     Extended result = 1;
     Extended base = 10;
     while (n > 0) {
@@ -44,12 +76,14 @@ Extended StrToFloat(std::string_view text, char decimalSeparator) {
         ++i;
     }
 
-    // Digits before and after the separator form one integer.
-    Extended digits = 0;
+    // Digits before and after the separator form one integer. While it is
+    // below 10^19 every step is exact, so gathering in 64 bits first gives
+    // the same extended value, faster.
+    Gatherer digits;
     std::int64_t fractionDigits = 0;
     bool tookSomething = false;
     while (i < end && isDigit(text[i])) {
-        digits = digits * 10 + (text[i] - '0');
+        digits.add(text[i] - '0');
         tookSomething = true;
         ++i;
     }
@@ -57,7 +91,7 @@ Extended StrToFloat(std::string_view text, char decimalSeparator) {
         tookSomething = true;
         ++i;
         while (i < end && isDigit(text[i])) {
-            digits = digits * 10 + (text[i] - '0');
+            digits.add(text[i] - '0');
             ++fractionDigits;
             ++i;
         }
@@ -83,8 +117,9 @@ Extended StrToFloat(std::string_view text, char decimalSeparator) {
     if (i != end) throw EConvertError(text);
 
     // Gathering thousands of digits can overflow before any scaling.
-    if (std::isinf(digits)) throw EConvertError(text);
-    Extended value = digits == 0 ? 0 : scale(digits, exponent - fractionDigits);
+    const Extended gathered = digits.value();
+    if (std::isinf(gathered)) throw EConvertError(text);
+    const Extended value = gathered == 0 ? 0 : scale(gathered, exponent - fractionDigits);
     if (std::isinf(value)) throw EConvertError(text);
     return negative ? -value : value;
 }

@@ -1,7 +1,9 @@
 #include "ResultFormat.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
@@ -47,9 +49,76 @@ std::string exponentForm(bool negative, const Decimal& d, char separator) {
     return text;
 }
 
+std::string fixedText(bool negative, std::uint64_t hundredths, char separator) {
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + hundredths % 10);
+        hundredths /= 10;
+    } while (hundredths > 0 || n < 3);
+    const bool zero = n == 3 && digits[0] == '0' && digits[1] == '0' && digits[2] == '0';
+    std::string text;
+    text.reserve(8);
+    if (negative && !zero) text += '-';
+    while (n > 2) text += digits[--n];
+    text += separator;
+    text += digits[1];
+    text += digits[0];
+    if (text.size() < 5) text.insert(0, 5 - text.size(), ' ');
+    return text;
+}
+
+// 10^n for the small range the fast path needs, n in [-50, 0].
+long double tenToThe(int n) {
+    static const auto table = [] {
+        std::array<long double, 51> t{};
+        long double p = 1;
+        for (std::size_t i = 0; i < t.size(); ++i, p /= 10) t[i] = p;
+        return t;
+    }();
+    return table[static_cast<std::size_t>(-n)];
+}
+
+// Below 10^13 the 18th significant digit lies below the thousandths, so the
+// first rounding can change the third decimal only by a carry from a run of
+// nines. Away from that, the third decimal of the exact value decides, and
+// exact integer arithmetic on the single's bits finds it. Returns false
+// where the slow path must decide.
+bool fastFixed(float value, char separator, std::string& text) {
+    const float magnitude = std::fabs(value);
+    if (!(magnitude < 1e13f) || magnitude < 1e-30f) return false;
+    int exponent;
+    const float fraction = std::frexp(magnitude, &exponent);  // magnitude = fraction · 2^exponent
+    const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 24));  // 24-bit integer
+    const int shift = 24 - exponent;  // magnitude = m / 2^shift
+    std::uint64_t thousandths;
+    long double rest;  // the exact fraction of a thousandth left over, in [0, 1)
+    if (shift <= 0) {
+        thousandths = (m << -shift) * 1000;
+        rest = 0;
+    } else if (shift < 64 - 10) {
+        const std::uint64_t scaled = m * 1000;  // below 2^34
+        thousandths = scaled >> shift;
+        rest = std::ldexp(static_cast<long double>(scaled & ((std::uint64_t{1} << shift) - 1)), -shift);
+    } else {
+        return false;
+    }
+    // The weight of the 18th significant digit in thousandths is
+    // 10^(E - 14) for 10^E <= magnitude; 2^exponent bounds the magnitude, so
+    // the ceiling of exponent·log10(2) gives a bound at or above E and the
+    // band of doubt only grows.
+    const int upperE = static_cast<int>(std::ceil(exponent * 0.30103)) + 1;
+    if (upperE - 14 >= 0 || rest >= 1 - tenToThe(upperE - 14)) return false;
+    const std::uint64_t hundredths = thousandths / 10 + (thousandths % 10 >= 5);
+    text = fixedText(std::signbit(value), hundredths, separator);
+    return true;
+}
+
 }  // namespace
 
 std::string FormatResult(float value, char decimalSeparator) {
+    if (std::string text; fastFixed(value, decimalSeparator, text)) return text;
+
     // Calculations never give these; the format still must not misread them.
     if (std::isnan(value)) return "  NAN";
     if (std::isinf(value)) return value < 0 ? " -INF" : "  INF";

@@ -1,0 +1,73 @@
+// One calculation from field texts to result text, for each code: the
+// worked example of its page, read through a reader as the window reads.
+//   build/dev/bench/kvcalc_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "Calculations.h"
+
+namespace {
+
+using Page = std::array<std::pair<std::string_view, std::string>, 7>;
+
+struct Example {
+    const char* code;
+    Page texts;
+};
+
+const Example kExamples[] = {
+    {"olkv", {{{"p1", "600"}, {"p2", "400"}, {"q", "25"}, {"r", "1"}}}},
+    {"nlkv", {{{"p1", "500"}, {"p2", "100"}, {"q", "10"}, {"r", "1"}, {"fl", "0.75"}, {"pc", "400"}, {"pv", "100"}}}},
+    {"oqkv", {{{"p1", "500"}, {"p2", "400"}, {"qn", "190"}, {"rn", "1.25"}, {"t", "20"}}}},
+    {"nqkv", {{{"p1", "500"}, {"p2", "250"}, {"qn", "100"}, {"rn", "1.25"}, {"t", "20"}, {"fl", "0.9"}}}},
+    {"obhqt", {{{"p1", "500"}, {"p2", "400"}, {"gs", "800"}}}},
+    {"nbhqt", {{{"p1", "400"}, {"p2", "100"}, {"gs", "500"}, {"fl", "0.9"}}}},
+    {"ogrqt", {{{"p1", "500"}, {"p2", "400"}, {"gs", "800"}, {"tsh", "100"}}}},
+    {"ngrqt", {{{"p1", "400"}, {"p2", "100"}, {"gs", "500"}, {"tsh", "100"}, {"fl", "0.9"}}}},
+};
+
+void calculation(benchmark::State& state, const Example& example) {
+    const kv::Calculation* calc = kv::findCalculation(example.code);
+    const kv::Fields fields(
+        [&example](std::string_view suffix) {
+            for (const auto& [name, text] : example.texts)
+                if (name == suffix) return text;
+            return std::string();
+        },
+        '.');
+    for (auto _ : state) {
+        kv::Result result = calc->run(fields);
+        benchmark::DoNotOptimize(result);
+    }
+}
+
+const bool registered = [] {
+    for (const Example& example : kExamples)
+        benchmark::RegisterBenchmark(example.code, calculation, example);
+    return true;
+}();
+
+}  // namespace
+
+namespace {
+
+void parse(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(kv::StrToFloat("1.25", '.'));
+}
+BENCHMARK(parse);
+
+void format(benchmark::State& state) {
+    float value = 17.677669f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(value);
+        benchmark::DoNotOptimize(kv::FormatResult(value, '.'));
+    }
+}
+BENCHMARK(format);
+
+}  // namespace

@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""Throughput of `kvcalc-cli --batch` on a million-row CSV file.
+
+Usage: batch_throughput.py PATH/TO/kvcalc-cli [--rows N] [--runs N]
+
+Writes a CSV of mixed calculations with realistic inputs (and a few rows
+that fail: empty or bad texts, zero pressure drops) to a temporary folder,
+runs the tool on it several times with its output going to /dev/null, and
+prints the median wall time, the rows per second and the peak resident set
+size of the tool. A benchmark, not a test: it checks only that every run
+exits 0 and, once, that every row was answered.
+"""
+
+import argparse
+import os
+import random
+import resource
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+COLUMNS = ["id", "code", "p1", "p2", "q", "r", "fl", "pc", "pv", "qn", "rn", "t", "gs", "tsh"]
+
+TIME = "/usr/bin/time"
+
+INPUTS = {
+    "olkv": ["p1", "p2", "q", "r"],
+    "nlkv": ["p1", "p2", "q", "r", "fl", "pc", "pv"],
+    "oqkv": ["p1", "p2", "qn", "rn", "t"],
+    "nqkv": ["p1", "p2", "qn", "rn", "t", "fl"],
+    "obhqt": ["p1", "p2", "gs"],
+    "nbhqt": ["p1", "p2", "gs", "fl"],
+    "ogrqt": ["p1", "p2", "gs", "tsh"],
+    "ngrqt": ["p1", "p2", "gs", "tsh", "fl"],
+}
+
+
+def field_value(rng, suffix, p1):
+    if suffix == "p1":
+        return f"{p1:.0f}"
+    if suffix == "p2":
+        return f"{p1 * rng.uniform(0.2, 0.95):.1f}"
+    if suffix in ("q", "qn"):
+        return f"{rng.uniform(1, 400):.2f}"
+    if suffix == "r":
+        return f"{rng.uniform(0.6, 1.4):.3f}"
+    if suffix == "rn":
+        return f"{rng.uniform(0.1, 3.0):.3f}"
+    if suffix == "fl":
+        return f"{rng.uniform(0.5, 0.98):.2f}"
+    if suffix == "pc":
+        return f"{rng.uniform(2000, 22000):.0f}"
+    if suffix == "pv":
+        return f"{rng.uniform(1, 200):.1f}"
+    if suffix == "t":
+        return f"{rng.uniform(-20, 300):.1f}"
+    if suffix == "gs":
+        return f"{rng.uniform(100, 20000):.0f}"
+    if suffix == "tsh":
+        return f"{rng.uniform(5, 200):.1f}"
+    raise ValueError(suffix)
+
+
+def write_input(path, rows, seed=20240601):
+    rng = random.Random(seed)
+    codes = list(INPUTS)
+    with open(path, "w", encoding="utf-8", newline="") as out:
+        out.write(",".join(COLUMNS) + "\n")
+        for i in range(rows):
+            code = codes[i % len(codes)]
+            p1 = rng.uniform(150, 2500)
+            cells = dict.fromkeys(COLUMNS, "")
+            cells["id"] = str(i)
+            cells["code"] = code
+            for suffix in INPUTS[code]:
+                cells[suffix] = field_value(rng, suffix, p1)
+            fault = rng.random()
+            if fault < 0.01:
+                cells["p1"] = ""
+            elif fault < 0.02:
+                cells["p2"] = cells["p1"]
+            elif fault < 0.025:
+                cells[INPUTS[code][-1]] = '"1,5"'
+            out.write(",".join(cells[c] for c in COLUMNS) + "\n")
+
+
+def run_once(tool, path, output, folder):
+    """Wall seconds and peak RSS in KiB of one run reading standard input.
+
+    The peak comes from /usr/bin/time where it exists: the rusage of a child
+    that Python forks also counts the pages it shared with Python before exec.
+    """
+    report = os.path.join(folder, "rss")
+    command = [tool, "--batch"]
+    if os.access(TIME, os.X_OK):
+        command = [TIME, "-f", "%M", "-o", report] + command
+    with open(path, "rb") as stdin, open(output, "wb") as stdout:
+        start = time.perf_counter()
+        proc = subprocess.run(command, stdin=stdin, stdout=stdout, env={"LC_ALL": "C"})
+        wall = time.perf_counter() - start
+    if proc.returncode != 0:
+        sys.exit(f"kvcalc-cli exited with status {proc.returncode}")
+    if command[0] == TIME:
+        with open(report) as text:
+            peak = int(text.read().split()[-1])
+    else:
+        peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+    return wall, peak
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("tool", help="path to the built kvcalc-cli")
+    parser.add_argument("--rows", type=int, default=1_000_000)
+    parser.add_argument("--runs", type=int, default=5)
+    args = parser.parse_args()
+    tool = os.path.abspath(args.tool)
+
+    with tempfile.TemporaryDirectory(prefix="kvcalc-bench-") as folder:
+        path = os.path.join(folder, "rows.csv")
+        write_input(path, args.rows)
+        size = os.path.getsize(path)
+
+        checked = os.path.join(folder, "answers.csv")
+        run_once(tool, path, checked, folder)
+        with open(checked, "rb") as answers:
+            answered = sum(1 for _ in answers) - 1
+        if answered != args.rows:
+            sys.exit(f"{answered} rows answered of {args.rows}")
+
+        walls, peaks = [], []
+        for _ in range(args.runs):
+            wall, peak = run_once(tool, path, os.devnull, folder)
+            walls.append(wall)
+            peaks.append(peak)
+
+    median = statistics.median(walls)
+    print(f"input: {args.rows} rows, {size / 1e6:.1f} MB; {args.runs} runs, output to /dev/null")
+    print(f"wall time: median {median:.3f} s (min {min(walls):.3f}, max {max(walls):.3f})")
+    print(f"throughput: {args.rows / median:,.0f} rows/s, {size / median / 1e6:.0f} MB/s")
+    print(f"peak RSS: {max(peaks) / 1024:.1f} MiB")
+
+
+if __name__ == "__main__":
+    main()
