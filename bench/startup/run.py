@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""Start-up time and peak memory of kvcalc against a bare Qt window.
+
+Usage: run.py [BUILD_DIR] [--kvcalc PATH] [--bare PATH] [--first-paint PATH]
+              [--runs N] [--warmup N] [--settle MS]
+
+Starts one Xvfb on a free display, then runs kvcalc and bare_window (one
+window of the same size with one label) in turn under first_paint, which
+times each from the start of its process to the first drawing that reaches
+its window on the X server and then reads its peak resident set size. Both
+run in the same clean environment: the xcb platform, a fresh HOME and XDG
+folders kept for the whole run (so font caches are alike for both), no Qt
+variable of the caller's. After the warm-up runs of each, the runs
+alternate, in either order, so that drift on the machine weighs on both
+alike. Prints the median time and peak RSS of each and the ratios
+kvcalc / bare. A benchmark, not a test: it fails only when a program does
+not show its window.
+
+BUILD_DIR defaults to build/dev under the source tree; the programs are
+looked up as BUILD_DIR/ui/kvcalc and BUILD_DIR/bench/startup/{bare_window,
+first_paint}.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+SOURCE_DIR = Path(__file__).resolve().parents[2]
+RESULT = re.compile(r"first_paint_ms=(?P<ms>[0-9.]+) peak_rss_kib=(?P<hwm>\d+) rss_kib=(?P<rss>\d+)")
+
+
+def parse_args():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("build_dir", nargs="?", type=Path, default=SOURCE_DIR / "build" / "dev")
+    parser.add_argument("--kvcalc", type=Path)
+    parser.add_argument("--bare", type=Path)
+    parser.add_argument("--first-paint", type=Path)
+    parser.add_argument("--runs", type=int, default=15, help="measured runs of each program")
+    parser.add_argument("--warmup", type=int, default=2, help="unmeasured runs of each program first")
+    parser.add_argument("--settle", type=int, default=300, help="ms after the first paint before RSS is read")
+    args = parser.parse_args()
+    args.kvcalc = args.kvcalc or args.build_dir / "ui" / "kvcalc"
+    args.bare = args.bare or args.build_dir / "bench" / "startup" / "bare_window"
+    args.first_paint = args.first_paint or args.build_dir / "bench" / "startup" / "first_paint"
+    for path in (args.kvcalc, args.bare, args.first_paint):
+        if not os.access(path, os.X_OK):
+            parser.error(f"{path} is not an executable file")
+    return args
+
+
+def start_xvfb():
+    """An Xvfb on the first free display; returns the process and ':N'."""
+    if shutil.which("Xvfb") is None:
+        sys.exit("run.py: Xvfb is not installed")
+    read_fd, write_fd = os.pipe()
+    server = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        pass_fds=(write_fd,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    # Xvfb writes its display number once it accepts connections.
+    with os.fdopen(read_fd) as pipe:
+        number = pipe.readline().strip()
+    if not number.isdigit():
+        server.kill()
+        server.wait()
+        sys.exit("run.py: Xvfb did not start")
+    return server, f":{number}"
+
+
+def clean_environment(display, home):
+    env = {
+        "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+        "HOME": str(home),
+        "XDG_RUNTIME_DIR": str(home / "runtime"),
+        "XDG_CONFIG_HOME": str(home / "config"),
+        "XDG_CACHE_HOME": str(home / "cache"),
+        "XDG_DATA_HOME": str(home / "data"),
+        "LANG": "C.UTF-8",
+        "DISPLAY": display,
+        "QT_QPA_PLATFORM": "xcb",
+    }
+    for name in ("runtime", "config", "cache", "data"):
+        (home / name).mkdir(mode=0o700)
+    return env
+
+
+def measure(args, program, env):
+    command = [str(args.first_paint), "--settle", str(args.settle), str(program)]
+    done = subprocess.run(command, env=env, capture_output=True, text=True, check=False)
+    match = RESULT.search(done.stdout)
+    if done.returncode != 0 or match is None:
+        sys.exit(f"run.py: {program.name} was not measured:\n{done.stderr}{done.stdout}")
+    return float(match["ms"]), int(match["hwm"])
+
+
+def main():
+    args = parse_args()
+    # A terminated run still ends its Xvfb, through the finally below.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("run.py: terminated"))
+    programs = {"kvcalc": args.kvcalc, "bare": args.bare}
+    samples = {name: [] for name in programs}
+    server, display = start_xvfb()
+    try:
+        with tempfile.TemporaryDirectory(prefix="kvcalc-startup-") as home:
+            env = clean_environment(display, Path(home))
+            for _ in range(args.warmup):
+                for program in programs.values():
+                    measure(args, program, env)
+            for run in range(args.runs):
+                order = ["bare", "kvcalc"] if run % 2 == 0 else ["kvcalc", "bare"]
+                for name in order:
+                    samples[name].append(measure(args, programs[name], env))
+    finally:
+        server.terminate()
+        server.wait()
+
+    medians = {}
+    print(f"{args.runs} runs of each on Xvfb {display} after {args.warmup} warm-up runs; "
+          f"RSS read {args.settle} ms after the first paint")
+    print(f"{'program':<8} {'start-up ms':>12} {'(min':>8} {'max)':>8} {'peak RSS KiB':>13} {'(min':>8} {'max)':>8}")
+    for name, runs in samples.items():
+        times = [ms for ms, _ in runs]
+        peaks = [kib for _, kib in runs]
+        medians[name] = (statistics.median(times), statistics.median(peaks))
+        print(f"{name:<8} {medians[name][0]:>12.1f} {min(times):>8.1f} {max(times):>8.1f} "
+              f"{medians[name][1]:>13.0f} {min(peaks):>8} {max(peaks):>8}")
+    print(f"ratio kvcalc/bare: start-up {medians['kvcalc'][0] / medians['bare'][0]:.2f}x, "
+          f"peak memory {medians['kvcalc'][1] / medians['bare'][1]:.2f}x")
+
+
+if __name__ == "__main__":
+    main()

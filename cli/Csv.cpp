@@ -1,0 +1,163 @@
+#include "Csv.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kvcli {
+
+
+CsvReader::CsvReader(std::istream& in, std::size_t bufferSize)
+    : in_(in), buffer_(std::max<std::size_t>(bufferSize, 4)) {
+    pos_ = end_ = buffer_.data();
+}
+
+// Keeps the unread bytes, moved to the front, so a look-ahead of a few bytes
+// survives a refill.
+bool CsvReader::fill() {
+    if (eof_) return pos_ != end_;
+    const std::size_t left = static_cast<std::size_t>(end_ - pos_);
+    std::memmove(buffer_.data(), pos_, left);
+    const std::size_t room = buffer_.size() - left;
+    in_.read(buffer_.data() + left, static_cast<std::streamsize>(room));
+    const auto got = static_cast<std::size_t>(in_.gcount());
+    if (got < room) eof_ = true;
+    pos_ = buffer_.data();
+    end_ = pos_ + left + got;
+    return pos_ != end_;
+}
+
+bool CsvReader::ensure(std::size_t n) {
+    while (static_cast<std::size_t>(end_ - pos_) < n && !eof_) fill();
+    return static_cast<std::size_t>(end_ - pos_) >= n;
+}
+
+// At a CR: true when it ends the line (CRLF, or CR as the last byte), and
+// then consumes the line end. A CR followed by anything else is data.
+bool CsvReader::takeCrLineEnd() {
+    if (!ensure(2)) {
+        ++pos_;
+        return true;
+    }
+    if (pos_[1] != '\n') return false;
+    pos_ += 2;
+    ++lineNo_;
+    return true;
+}
+
+std::string& CsvReader::newCell() {
+    if (count_ == cells_.size()) cells_.emplace_back();
+    std::string& cell = cells_[count_++];
+    cell.clear();
+    return cell;
+}
+
+void CsvReader::skipRestOfLine() {
+    while (available()) {
+        const auto* lf = static_cast<const char*>(
+            std::memchr(pos_, '\n', static_cast<std::size_t>(end_ - pos_)));
+        if (lf) {
+            pos_ = lf + 1;
+            ++lineNo_;
+            return;
+        }
+        pos_ = end_;
+    }
+}
+
+CsvReader::Status CsvReader::next() {
+    if (!started_) {
+        started_ = true;
+        if (ensure(3) && std::memcmp(pos_, "\xEF\xBB\xBF", 3) == 0) pos_ += 3;
+    }
+    count_ = 0;
+    for (;;) {
+        if (!available()) return Status::End;
+        if (*pos_ == '\n') {
+            ++pos_;
+            ++lineNo_;
+        } else if (*pos_ != '\r' || !takeCrLineEnd()) {
+            break;
+        }
+    }
+    recordLine_ = lineNo_;
+
+    for (;;) {
+        std::string& cell = newCell();
+        if (*pos_ == '"') {
+            ++pos_;
+            for (;;) {
+                if (!available())
+                    throw CsvError(recordLine_, "quoted cell not closed before the end of input");
+                const auto* quote = static_cast<const char*>(
+                    std::memchr(pos_, '"', static_cast<std::size_t>(end_ - pos_)));
+                const char* stop = quote ? quote : end_;
+                lineNo_ += static_cast<std::size_t>(std::count(pos_, stop, '\n'));
+                cell.append(pos_, static_cast<std::size_t>(stop - pos_));
+                pos_ = stop;
+                if (!quote) continue;
+                ++pos_;
+                if (!available() || *pos_ != '"') break;
+                cell.push_back('"');
+                ++pos_;
+            }
+            if (!available()) return Status::Record;
+            if (*pos_ == ',') {
+                ++pos_;
+            } else if (*pos_ == '\n') {
+                ++pos_;
+                ++lineNo_;
+                return Status::Record;
+            } else if (*pos_ == '\r' && takeCrLineEnd()) {
+                return Status::Record;
+            } else {
+                problem_ = "unexpected text after a closing quote";
+                skipRestOfLine();
+                return Status::Malformed;
+            }
+        } else {
+            for (;;) {
+                const char* p = pos_;
+                while (p != end_ && *p != ',' && *p != '"' && *p != '\n' && *p != '\r') ++p;
+                cell.append(pos_, static_cast<std::size_t>(p - pos_));
+                pos_ = p;
+                if (p == end_) {
+                    if (!fill()) return Status::Record;
+                    continue;
+                }
+                if (*pos_ == ',') {
+                    ++pos_;
+                    break;
+                }
+                if (*pos_ == '\n') {
+                    ++pos_;
+                    ++lineNo_;
+                    return Status::Record;
+                }
+                if (*pos_ == '"') {
+                    problem_ = "quote inside an unquoted cell";
+                    skipRestOfLine();
+                    return Status::Malformed;
+                }
+                if (takeCrLineEnd()) return Status::Record;
+                cell.push_back('\r');
+                ++pos_;
+            }
+        }
+        // After a comma: a cell follows, empty if the input ends here.
+        if (!available()) {
+            newCell();
+            return Status::Record;
+        }
+    }
+}
+
+void detail::appendQuoted(std::string& out, std::string_view cell) {
+    out.push_back('"');
+    for (const char c : cell) {
+        if (c == '"') out.push_back('"');
+        out.push_back(c);
+    }
+    out.push_back('"');
+}
+
+}  // namespace kvcli

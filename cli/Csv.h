@@ -1,0 +1,99 @@
+#pragma once
+// Streaming CSV (RFC 4180) reading and writing, byte for byte.
+//
+// Cells are never trimmed or re-encoded: bytes outside quotes, including
+// tabs, lone CRs and invalid UTF-8, are cell data. Records end at LF, CRLF
+// or the end of input; a quoted cell may hold commas, quotes (doubled) and
+// line breaks. Lines that are completely empty are skipped, and a UTF-8 byte
+// order mark at the very start is dropped.
+//
+// A quote inside an unquoted cell, or anything but a comma or line end after
+// a closing quote, makes the record malformed: the rest of its physical line
+// is skipped and reading goes on at the next line. A quoted cell still open
+// at the end of input swallows everything after it, so it throws CsvError.
+
+#include <array>
+#include <cstddef>
+#include <istream>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvcli {
+
+class CsvError : public std::runtime_error {
+public:
+    CsvError(std::size_t line, const std::string& what)
+        : std::runtime_error(what), line_(line) {}
+    // The physical line on which the bad record starts, from 1.
+    std::size_t line() const { return line_; }
+
+private:
+    std::size_t line_;
+};
+
+class CsvReader {
+public:
+    enum class Status { Record, Malformed, End };
+
+    explicit CsvReader(std::istream& in, std::size_t bufferSize = 1 << 16);
+
+    // Reads the next record; its cells stay valid until the next call.
+    Status next();
+
+    std::span<const std::string> cells() const { return {cells_.data(), count_}; }
+    // The physical line on which the last record (or malformed one) started.
+    std::size_t line() const { return recordLine_; }
+    // Why the last record was malformed.
+    const std::string& problem() const { return problem_; }
+    // True when the stream failed on reading, not merely ended.
+    bool readFailed() const { return in_.bad(); }
+
+private:
+    bool fill();
+    bool available() { return pos_ != end_ || fill(); }
+    bool ensure(std::size_t n);
+    bool takeCrLineEnd();
+    std::string& newCell();
+    void skipRestOfLine();
+
+    std::istream& in_;
+    std::vector<char> buffer_;
+    const char* pos_ = nullptr;
+    const char* end_ = nullptr;
+    bool eof_ = false;
+    bool started_ = false;
+
+    std::size_t lineNo_ = 1;
+    std::size_t recordLine_ = 0;
+    // Cells are reused across records so that their storage is too.
+    std::vector<std::string> cells_;
+    std::size_t count_ = 0;
+    std::string problem_;
+};
+
+namespace detail {
+// Every output cell passes this test, so it is a table look-up without an
+// early exit, which the compiler can vectorise.
+inline constexpr auto kNeedsQuotes = [] {
+    std::array<bool, 256> table{};
+    for (const unsigned char c : {',', '"', '\r', '\n'}) table[c] = true;
+    return table;
+}();
+void appendQuoted(std::string& out, std::string_view cell);
+}  // namespace detail
+
+// Appends one cell, quoted only when it holds a comma, quote, CR or LF.
+inline void appendCsvCell(std::string& out, std::string_view cell) {
+    bool plain = true;
+    for (const char c : cell) plain &= !detail::kNeedsQuotes[static_cast<unsigned char>(c)];
+    if (plain) {
+        out.append(cell);
+    } else {
+        detail::appendQuoted(out, cell);
+    }
+}
+
+}  // namespace kvcli

@@ -1,0 +1,212 @@
+// kvcalc-cli: the Kv calculations from the command line, one at a time or a
+// CSV file of them. Exit status: 0 done, 1 the calculation failed, 2 usage
+// or input error (the full text is in the help's footer below).
+
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Calculations.h"
+#include "Tool.h"
+
+#ifndef KVCALC_VERSION
+#error "KVCALC_VERSION must be defined by the build"
+#endif
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: kvcalc-cli [OPTIONS] CODE SUFFIX=TEXT...\n"
+    "       kvcalc-cli [OPTIONS] --batch [FILE]\n";
+
+constexpr std::string_view kFooter = R"(Fields (SUFFIX):
+  p1, p2  pressure before and after the valve (kPa)
+  q       liquid volume flow (m3/h)         r    liquid density (g/cm3)
+  fl      pressure-recovery factor FL
+  pc      critical pressure of the liquid (kPa)
+  pv      saturated vapour pressure of the liquid (kPa)
+  qn      gas volume flow, normal state (m3/h)
+  rn      gas density, normal state (g/L)   t    gas temperature (C)
+  gs      steam mass flow (kg/h)            tsh  superheat temperature (C)
+
+TEXT is used exactly as given, spaces included; a field not given is an
+empty text, which the calculation rejects like an empty box. A TEXT that
+begins with '-' needs no quoting: it always follows SUFFIX=, as in q=-25.
+
+Output: the result text as the result field shows it ("17.68", " 6.52":
+padded on the left to five characters). With --details, three lines:
+  result: TEXT     the same result text
+  state: STATE     阻塞流动 or 一般流动; (none) for olkv and ogrqt
+  cv: TEXT         Cv, formatted like the result
+A failed calculation prints its message on standard error.
+
+Batch: FILE, or standard input when FILE is omitted or '-', is CSV (RFC
+4180, UTF-8). Its header row names a 'code' column and any of the field
+columns, in any order; other columns are passed through untouched. A missing
+column or an empty cell is an empty field text; cells are never trimmed.
+Standard output gets every input column, then 'result' (empty on failure),
+'error' (the message on failure), 'state' and 'cv'; LF line ends; a cell is
+quoted only when it holds a comma, quote, CR or LF. Blank lines are skipped.
+A row with the wrong number of cells or a stray quote is reported on
+standard error by its line number and skipped; a quoted cell left open at
+the end of the input stops the run.
+
+Exit status:
+  0  the result was printed; in batch mode, every row was well-formed (rows
+     whose calculation failed carry the message in their 'error' column)
+  1  the calculation failed
+  2  usage error; in batch mode, a malformed row or file, a header without
+     'code', or an input that cannot be read; an output that cannot be
+     written)";
+
+// The help's list of codes comes from the core, so it names every
+// calculation the tool can run.
+std::string codeList() {
+    struct Name {
+        std::string_view code, what;
+    };
+    static constexpr Name kNames[] = {
+        {"olkv", "liquid, old formula"},
+        {"nlkv", "liquid, new formula"},
+        {"oqkv", "gas, old formula"},
+        {"nqkv", "gas, new formula"},
+        {"obhqt", "saturated steam, old formula"},
+        {"nbhqt", "saturated steam, new formula"},
+        {"ogrqt", "superheated steam, old formula"},
+        {"ngrqt", "superheated steam, new formula"},
+    };
+    std::string text = "Calculations (CODE) and the fields they read:\n";
+    for (const auto& calc : kv::calculations()) {
+        std::string_view what;
+        for (const auto& name : kNames)
+            if (name.code == calc.code) what = name.what;
+        std::string line = "  " + std::string(calc.code);
+        line.resize(9, ' ');
+        line += what;
+        line.resize(42, ' ');
+        for (const auto suffix : calc.inputs) (line += suffix) += ' ';
+        line.back() = '\n';
+        text += line;
+    }
+    return text + "\n";
+}
+
+class Formatter : public CLI::Formatter {
+public:
+    std::string make_usage(const CLI::App*, std::string) const override {
+        return std::string(kUsage);
+    }
+};
+
+// The locale decides only the default; the numeric locale is then put back
+// to "C" so nothing else in the process formats by it.
+char localeSeparator() {
+    char separator = '.';
+    if (std::setlocale(LC_NUMERIC, "")) {
+        const char* point = std::localeconv()->decimal_point;
+        if (point && point[0] != '\0' && point[1] == '\0') separator = point[0];
+    }
+    std::setlocale(LC_NUMERIC, "C");
+    return separator;
+}
+
+// Separators that the number syntax already gives a meaning would make a
+// text ambiguous.
+bool usableSeparator(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u > 0x20 && u < 0x7F && std::string_view("0123456789+-eE").find(c) == std::string_view::npos;
+}
+
+int usageError(const std::string& message) {
+    std::cerr << "kvcalc-cli: " << message << '\n'
+              << kUsage << "Run 'kvcalc-cli --help' for the codes, fields and options.\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+
+    CLI::App app("kvcalc-cli: control valve flow coefficient (Kv/Cv) calculator", "kvcalc-cli");
+    app.formatter(std::make_shared<Formatter>());
+    app.footer(codeList() + std::string(kFooter));
+    app.set_version_flag("--version", "kvcalc-cli " KVCALC_VERSION);
+
+    std::vector<std::string> arguments;
+    std::string batchFile;
+    std::string separatorText;
+    bool details = false;
+    auto* batch = app.add_option("--batch", batchFile,
+                                 "Answer every row of a CSV file; standard input when FILE is "
+                                 "omitted or '-'")
+                      ->expected(0, 1)
+                      ->type_name("[FILE]");
+    app.add_flag("--details", details, "Also print the flow state and Cv");
+    app.add_option("--decimal-separator", separatorText,
+                   "Decimal separator for reading and writing numbers (default: the "
+                   "locale's, '.' when it has none of one byte)")
+        ->type_name("C");
+    app.add_option("CODE SUFFIX=TEXT", arguments, "A calculation code and its field texts")
+        ->type_name("");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+            app.exit(error);
+            return 0;
+        }
+        return usageError(error.what());
+    }
+
+    char separator = '.';
+    if (app.count("--decimal-separator") > 0) {
+        if (separatorText.size() != 1)
+            return usageError("--decimal-separator takes exactly one character, not '" +
+                              separatorText + "'");
+        if (!usableSeparator(separatorText[0]))
+            return usageError("--decimal-separator cannot be '" + separatorText +
+                              "': it must be a printable character other than a space, a "
+                              "digit, a sign or an exponent letter");
+        separator = separatorText[0];
+    } else {
+        separator = localeSeparator();
+    }
+
+    if (batch->count() > 0) {
+        if (!arguments.empty())
+            return usageError("--batch takes no calculation code or fields");
+        if (details) return usageError("--details applies to a single calculation, not to --batch");
+        if (batchFile.empty() || batchFile == "-")
+            return kvcli::runBatch(std::cin, "standard input", std::cout, std::cerr, separator);
+        std::error_code ignored;
+        if (std::filesystem::is_directory(batchFile, ignored)) {
+            std::cerr << "kvcalc-cli: cannot read '" << batchFile << "': it is a directory\n";
+            return 2;
+        }
+        std::ifstream file(batchFile, std::ios::binary);
+        if (!file) {
+            std::cerr << "kvcalc-cli: cannot open '" << batchFile << "': " << std::strerror(errno)
+                      << '\n';
+            return 2;
+        }
+        return kvcli::runBatch(file, batchFile, std::cout, std::cerr, separator);
+    }
+
+    if (arguments.empty()) return usageError("no calculation code given");
+    try {
+        return kvcli::runSingle(arguments.front(),
+                                std::span<const std::string>(arguments).subspan(1), details,
+                                separator, std::cout, std::cerr);
+    } catch (const kvcli::UsageError& error) {
+        return usageError(error.what());
+    }
+}

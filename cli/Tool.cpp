@@ -1,0 +1,281 @@
+#include "Tool.h"
+
+#include <algorithm>
+#include <string>
+
+#include "Calculations.h"
+#include "Csv.h"
+#include "Errors.h"
+
+namespace kvcli {
+
+namespace {
+
+constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
+constexpr std::size_t kFlushAt = 1 << 16;
+
+std::string joined(std::span<const std::string_view> words) {
+    std::string text;
+    for (const auto word : words) {
+        if (!text.empty()) text += ' ';
+        text += word;
+    }
+    return text;
+}
+
+std::string allCodes() {
+    std::string text;
+    for (const auto& calc : kv::calculations()) {
+        if (!text.empty()) text += ' ';
+        text += calc.code;
+    }
+    return text;
+}
+
+const std::string kEmpty;
+
+}  // namespace
+
+// Called for every field a calculation reads: the suffixes are at most three
+// bytes, so comparing them in place beats a memcmp call per candidate.
+int fieldIndex(std::string_view suffix) {
+    if (suffix.empty() || suffix.size() > 3) return -1;
+    const char a = suffix[0];
+    const char b = suffix.size() > 1 ? suffix[1] : '\0';
+    for (std::size_t i = 0; i < kFieldSuffixes.size(); ++i) {
+        const std::string_view known = kFieldSuffixes[i];
+        if (known.size() == suffix.size() && known[0] == a &&
+            (known.size() == 1 || (known[1] == b && (known.size() == 2 || known[2] == suffix[2]))))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int runSingle(std::string_view code, std::span<const std::string> assignments, bool details,
+              char separator, std::ostream& out, std::ostream& err) {
+    const kv::Calculation* calc = kv::findCalculation(code);
+    if (!calc)
+        throw UsageError("unknown calculation code '" + std::string(code) +
+                         "' (the codes are: " + allCodes() + ")");
+
+    std::array<std::string, kFieldSuffixes.size()> texts;
+    std::array<bool, kFieldSuffixes.size()> given{};
+    for (const std::string& arg : assignments) {
+        const auto eq = arg.find('=');
+        if (eq == std::string::npos)
+            throw UsageError("argument '" + arg + "' is not of the form SUFFIX=TEXT");
+        const std::string_view suffix = std::string_view(arg).substr(0, eq);
+        const int index = fieldIndex(suffix);
+        if (index < 0)
+            throw UsageError("unknown field '" + std::string(suffix) +
+                             "' (the fields are: " + joined(kFieldSuffixes) + ")");
+        if (std::find(calc->inputs.begin(), calc->inputs.end(), suffix) == calc->inputs.end())
+            throw UsageError(std::string(code) + " does not use field '" + std::string(suffix) +
+                             "' (its fields are: " + joined(calc->inputs) + ")");
+        if (given[index])
+            throw UsageError("field '" + std::string(suffix) + "' is given twice");
+        given[index] = true;
+        texts[index] = arg.substr(eq + 1);
+    }
+
+    const kv::Fields fields(
+        [&texts](std::string_view suffix) {
+            const int index = fieldIndex(suffix);
+            return index < 0 ? std::string() : texts[index];
+        },
+        separator);
+    kv::Result result;
+    try {
+        result = calc->run(fields);
+    } catch (const kv::ECalcError& error) {
+        err << kv::boxText(error) << '\n';
+        return 1;
+    }
+
+    if (!details) {
+        out << result.text << '\n';
+    } else {
+        const std::string_view state = kv::stateText(result.state);
+        out << "result: " << result.text << '\n'
+            << "state: " << (state.empty() ? std::string_view("(none)") : state) << '\n'
+            << "cv: " << kv::cvText(result.kv, separator) << '\n';
+    }
+    out.flush();
+    if (!out) {
+        err << "kvcalc-cli: cannot write the output\n";
+        return 2;
+    }
+    return 0;
+}
+
+namespace {
+
+class Batch {
+public:
+    Batch(std::istream& in, std::string_view inputName, std::ostream& out, std::ostream& err,
+          char separator)
+        : reader_(in), inputName_(inputName), out_(out), err_(err), separator_(separator),
+          fields_([this](std::string_view suffix) { return std::string(field(suffix)); },
+                  separator) {
+        columnOf_.fill(kNoColumn);
+    }
+
+    int run();
+
+private:
+    const std::string& field(std::string_view suffix) const {
+        const int index = fieldIndex(suffix);
+        const std::size_t column = index < 0 ? kNoColumn : columnOf_[index];
+        return column == kNoColumn ? kEmpty : row_[column];
+    }
+
+    bool readHeader();
+    void answer(std::span<const std::string> cells);
+    void report(std::size_t line, std::string_view message) {
+        err_ << "kvcalc-cli: " << inputName_ << ": line " << line << ": " << message << '\n';
+    }
+    void flushIfFull() {
+        if (buffer_.size() >= kFlushAt) flush();
+    }
+    void flush() {
+        out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        buffer_.clear();
+    }
+
+    CsvReader reader_;
+    std::string_view inputName_;
+    std::ostream& out_;
+    std::ostream& err_;
+    char separator_;
+
+    std::size_t columns_ = 0;
+    std::size_t codeColumn_ = kNoColumn;
+    std::array<std::size_t, kFieldSuffixes.size()> columnOf_{};
+    const std::string* row_ = nullptr;
+    kv::Fields fields_;
+    std::string buffer_;
+};
+
+bool Batch::readHeader() {
+    if (reader_.next() != CsvReader::Status::Record) {
+        if (reader_.readFailed()) {
+            report(reader_.line(), "read error");
+        } else if (reader_.line() == 0) {
+            report(1, "no header row: the input is empty");
+        } else {
+            report(reader_.line(), "malformed header: " + reader_.problem());
+        }
+        return false;
+    }
+    const auto header = reader_.cells();
+    columns_ = header.size();
+    for (std::size_t column = 0; column < header.size(); ++column) {
+        const std::string& name = header[column];
+        std::size_t* slot = nullptr;
+        if (name == "code") {
+            slot = &codeColumn_;
+        } else if (const int index = fieldIndex(name); index >= 0) {
+            slot = &columnOf_[index];
+        }
+        if (!slot) continue;
+        if (*slot != kNoColumn) {
+            report(reader_.line(), "the header names column '" + name + "' twice");
+            return false;
+        }
+        *slot = column;
+    }
+    if (codeColumn_ == kNoColumn) {
+        report(reader_.line(), "the header has no 'code' column");
+        return false;
+    }
+    for (const std::string& name : header) {
+        appendCsvCell(buffer_, name);
+        buffer_ += ',';
+    }
+    buffer_ += "result,error,state,cv\n";
+    return true;
+}
+
+void Batch::answer(std::span<const std::string> cells) {
+    for (const std::string& cell : cells) {
+        appendCsvCell(buffer_, cell);
+        buffer_ += ',';
+    }
+    const std::string& code = cells[codeColumn_];
+    const kv::Calculation* calc = kv::findCalculation(code);
+    if (!calc) {
+        buffer_ += ',';
+        appendCsvCell(buffer_, "unknown calculation code '" + code + "'");
+        buffer_ += ",,\n";
+        return;
+    }
+    row_ = cells.data();
+    try {
+        const kv::Result result = calc->run(fields_);
+        appendCsvCell(buffer_, result.text);
+        buffer_ += ",,";
+        buffer_ += kv::stateText(result.state);
+        buffer_ += ',';
+        appendCsvCell(buffer_, kv::cvText(result.kv, separator_));
+        buffer_ += '\n';
+    } catch (const kv::ECalcError& error) {
+        buffer_ += ',';
+        appendCsvCell(buffer_, kv::boxText(error));
+        buffer_ += ",,\n";
+    }
+}
+
+int Batch::run() {
+    try {
+        if (!readHeader()) {
+            flush();
+            return 2;
+        }
+        bool malformed = false;
+        for (;;) {
+            const auto status = reader_.next();
+            if (status == CsvReader::Status::End) break;
+            if (status == CsvReader::Status::Malformed) {
+                report(reader_.line(), reader_.problem() + "; row skipped");
+                malformed = true;
+                continue;
+            }
+            const auto cells = reader_.cells();
+            if (cells.size() != columns_) {
+                report(reader_.line(), "the row has " + std::to_string(cells.size()) +
+                                           " cells, the header " + std::to_string(columns_) +
+                                           "; row skipped");
+                malformed = true;
+                continue;
+            }
+            answer(cells);
+            flushIfFull();
+        }
+        flush();
+        if (reader_.readFailed()) {
+            report(reader_.line(), "read error");
+            return 2;
+        }
+        return malformed ? 2 : 0;
+    } catch (const CsvError& error) {
+        flush();
+        report(error.line(), std::string(error.what()) + "; stopped");
+        return 2;
+    }
+}
+
+}  // namespace
+
+int runBatch(std::istream& in, std::string_view inputName, std::ostream& out, std::ostream& err,
+             char separator) {
+    Batch batch(in, inputName, out, err, separator);
+    const int status = batch.run();
+    out.flush();
+    if (!out) {
+        err << "kvcalc-cli: cannot write the output\n";
+        return 2;
+    }
+    return status;
+}
+
+}  // namespace kvcli

@@ -1,0 +1,43 @@
+#pragma once
+// What kvcalc-cli does once its options are parsed: one calculation from
+// SUFFIX=TEXT arguments, or a CSV stream of rows, each a calculation.
+//
+// Field texts go to the core exactly as given; a field not given is an empty
+// text, as an empty edit box would be.
+
+#include <array>
+#include <istream>
+#include <ostream>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace kvcli {
+
+// Every suffix that some calculation reads, in the order the help lists them.
+inline constexpr std::array<std::string_view, 12> kFieldSuffixes = {
+    "p1", "p2", "q", "r", "fl", "pc", "pv", "qn", "rn", "t", "gs", "tsh"};
+
+// Index into kFieldSuffixes, or -1.
+int fieldIndex(std::string_view suffix);
+
+// Bad arguments: the caller prints the message with the usage, status 2.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Runs CODE with SUFFIX=TEXT arguments. Prints the result text (with
+// `details`, also the flow state and Cv) and returns 0, or prints the
+// message box text to `err` and returns 1; 2 when the output cannot be
+// written. Throws UsageError.
+int runSingle(std::string_view code, std::span<const std::string> assignments, bool details,
+              char separator, std::ostream& out, std::ostream& err);
+
+// Answers every row of a CSV stream; `inputName` names the input in
+// messages. Returns 0 when every row was well-formed, else 2.
+int runBatch(std::istream& in, std::string_view inputName, std::ostream& out, std::ostream& err,
+             char separator);
+
+}  // namespace kvcli

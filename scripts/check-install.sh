@@ -1,0 +1,45 @@
+#!/bin/sh
+# Installs a configured build into a staging folder and builds its .deb,
+# then checks that both hold what a Debian desktop program ships and that
+# the .deb depends on the runtime packages it really needs.
+#   scripts/check-install.sh [BUILD_DIR]     (default build/ci)
+set -eu
+cd "$(dirname "$0")/.."
+build=${1:-build/ci}
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+
+fail() { echo "check-install: $*" >&2; exit 1; }
+
+DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
+expected="
+usr/bin/kvcalc
+usr/bin/kvcalc-cli
+usr/share/applications/cn.qingyu.KvCalc.desktop
+usr/share/metainfo/cn.qingyu.KvCalc.metainfo.xml
+usr/share/icons/hicolor/32x32/apps/cn.qingyu.KvCalc.png
+usr/share/icons/hicolor/256x256/apps/cn.qingyu.KvCalc.png
+usr/share/icons/hicolor/scalable/apps/cn.qingyu.KvCalc.svg
+"
+for f in $expected; do
+    [ -e "$stage/$f" ] || fail "not installed: /$f"
+done
+desktop-file-validate "$stage/usr/share/applications/cn.qingyu.KvCalc.desktop"
+appstreamcli validate --no-net "$stage/usr/share/metainfo/cn.qingyu.KvCalc.metainfo.xml"
+"$stage/usr/bin/kvcalc-cli" olkv p1=600 p2=400 q=25 r=1 | grep -qx '17.68' || fail "installed kvcalc-cli gives a wrong result"
+echo "installed files:"
+(cd "$stage" && find . -type f | sort)
+
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/kvcalc_*.deb | head -n 1)
+echo "package $deb:"
+dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
+dpkg-deb --contents "$deb"
+depends=$(dpkg-deb --field "$deb" Depends)
+for need in libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo libstdc++6 libc6 fonts-wqy-microhei qt6-qpa-plugins; do
+    echo "$depends" | grep -q "$need" || fail ".deb does not depend on $need: $depends"
+done
+for f in $expected; do
+    dpkg-deb --contents "$deb" | grep -q " \./$f\$" || fail ".deb lacks /$f"
+done
+echo "check-install: ok"
