@@ -1,0 +1,57 @@
+#pragma once
+// The main window: four media pages, each with an old- and a new-formula
+// calculation page.
+//
+// Pipeline of a click: field texts -> StrToFloat with the regional decimal
+// separator -> the page's formula -> single -> "%5.2f" -> result field.
+// A failure is an exception that leaves the handler for the error box
+// (ErrorHandler.h); the result field then keeps its text.
+//
+// Controls, captions, places, tab order and the click bindings all come from
+// Main.ui. Beyond the keys of the window and the status bar's address, the
+// code here only reads and writes field texts.
+
+#include <QLocale>
+#include <QWidget>
+
+#include <memory>
+#include <string_view>
+
+class QLineEdit;
+
+namespace Ui {
+class TMain_Form;
+}
+
+// The user's decimal point as the calculations take it: '.' unless the
+// locale's is a single ASCII character.
+char decimalSeparatorOf(const QLocale& locale);
+
+class TMain_Form : public QWidget {
+    Q_OBJECT
+
+public:
+    // The separator is the user's, read once when the window is created,
+    // unless one is given.
+    explicit TMain_Form(char decimalSeparator = decimalSeparatorOf(QLocale::system()), QWidget* parent = nullptr);
+    ~TMain_Form() override;
+
+public slots:
+    void Btn_olkvClick();
+    void Btn_nlkvClick();
+    void Btn_oqkvClick();
+    void Btn_nqkvClick();
+    void Btn_obhqtClick();
+    void Btn_nbhqtClick();
+    void Btn_ogrqtClick();
+    void Btn_ngrqtClick();
+
+private:
+    void calculate(std::string_view code);
+    QLineEdit& field(std::string_view code, std::string_view suffix) const;
+    void clickShowingButton();
+    void switchTopPage(int step);
+
+    std::unique_ptr<Ui::TMain_Form> ui;
+    const char decimalSeparator_;
+};

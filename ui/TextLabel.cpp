@@ -1,0 +1,32 @@
+#include "TextLabel.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+
+TextLabel::TextLabel(QWidget* parent) : QLabel(parent)
+{
+    setMargin(0);
+    setIndent(0);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    fitToText();
+}
+
+void TextLabel::setText(const QString& text)
+{
+    QLabel::setText(text);
+    fitToText();
+}
+
+void TextLabel::changeEvent(QEvent* e)
+{
+    QLabel::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        fitToText();
+}
+
+// QLabel's size hint leaves out trailing spaces; the advance counts them.
+void TextLabel::fitToText()
+{
+    const QFontMetrics metrics(font());
+    resize(metrics.horizontalAdvance(text()), metrics.height());
+}

@@ -1,0 +1,185 @@
+// The window's parts on their own: the labelled edit, the self-sizing label,
+// the decimal separator taken from a locale, and the click boundary.
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QLocale>
+#include <QTest>
+#include <QWidget>
+
+#include <stdexcept>
+
+#include "ErrorHandler.h"
+#include "Errors.h"
+#include "Fixture.h"
+#include "LabeledEdit.h"
+#include "Main.h"
+#include "TestMain.h"
+#include "TextLabel.h"
+
+class PartsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void labelFollowsField_data();
+    void labelFollowsField();
+    void labelFollowsItsText();
+    void textLabelFitsItsText();
+    void decimalSeparatorOf_data();
+    void decimalSeparatorOf();
+    void clickBoundary_data();
+    void clickBoundary();
+    void programIcon();
+};
+
+void PartsTest::labelFollowsField_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("field");
+    QTest::newRow("plain") << QStringLiteral("P1(阀前压力)：") << QRect(182, 240, 121, 21);
+    QTest::newRow("leading space") << QStringLiteral(" r(液体重度)：") << QRect(449, 214, 121, 21);
+    QTest::newRow("trailing spaces") << QStringLiteral("FL(压力恢复系数)：  ") << QRect(182, 264, 121, 21);
+    // Odd heights: the label's top is rounded down.
+    QTest::newRow("taller field") << QStringLiteral("执行结果：") << QRect(450, 300, 121, 26);
+    QTest::newRow("label beyond the left edge") << QStringLiteral("执行结果：") << QRect(10, 10, 50, 20);
+}
+
+void PartsTest::labelFollowsField()
+{
+    QFETCH(QString, text);
+    QFETCH(QRect, field);
+    QWidget parent;
+    parent.resize(700, 400);
+    auto* edit = new LabeledEdit(&parent);
+    edit->setLabelText(text);
+    edit->setGeometry(QRect(0, 0, 121, 21));
+    parent.show();
+    // Placed again after the field moves and changes size, shown or not.
+    edit->setGeometry(field);
+    QApplication::processEvents();
+
+    const QLabel* label = edit->label();
+    const int width = QFontMetrics(label->font()).horizontalAdvance(text);
+    const int height = QFontMetrics(label->font()).height();
+    QCOMPARE(label->parentWidget(), &parent);
+    QCOMPARE(label->text(), text);
+    QCOMPARE(label->geometry(), QRect(field.x() - 3 - width, field.y() + (field.height() - height) / 2, width, height));
+    QVERIFY(label->isVisible());
+
+    edit->hide();
+    QVERIFY(!label->isVisible());
+    edit->show();
+    QVERIFY(label->isVisible());
+}
+
+void PartsTest::labelFollowsItsText()
+{
+    QWidget parent;
+    auto* edit = new LabeledEdit(&parent);
+    edit->setGeometry(200, 50, 121, 21);
+    parent.show();
+    edit->setLabelText(QStringLiteral("Qn："));
+    const int narrow = edit->label()->width();
+    edit->setLabelText(QStringLiteral("  Qn："));
+    QVERIFY(edit->label()->width() > narrow);
+    QCOMPARE(edit->label()->geometry().right() + 1, 200 - 3);
+
+    // A font change resizes the label, and it keeps its place by the field.
+    QFont big = parent.font();
+    big.setPixelSize(24);
+    parent.setFont(big);
+    QApplication::processEvents();
+    QCOMPARE(edit->label()->height(), QFontMetrics(big).height());
+    QCOMPARE(edit->label()->geometry().right() + 1, 200 - 3);
+}
+
+void PartsTest::textLabelFitsItsText()
+{
+    QWidget parent;
+    auto* label = new TextLabel(&parent);
+    label->move(309, 290);
+    for (const QString& text : {QStringLiteral(" ℃"), QStringLiteral("g/cm3"), QStringLiteral("kpa  ")}) {
+        label->setText(text);
+        const QFontMetrics metrics(label->font());
+        QCOMPARE(label->geometry(), QRect(309, 290, metrics.horizontalAdvance(text), metrics.height()));
+    }
+    // By property, as a form sets it.
+    label->setProperty("text", QStringLiteral("m3/h"));
+    QCOMPARE(label->width(), QFontMetrics(label->font()).horizontalAdvance(QStringLiteral("m3/h")));
+}
+
+void PartsTest::decimalSeparatorOf_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<char>("separator");
+    QTest::newRow("C") << QLocale::c() << '.';
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << '.';
+    QTest::newRow("Chinese") << QLocale(QLocale::Chinese, QLocale::China) << '.';
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << ',';
+    QTest::newRow("French") << QLocale(QLocale::French, QLocale::France) << ',';
+    // U+066B ARABIC DECIMAL SEPARATOR cannot be typed as one byte of UTF-8.
+    QTest::newRow("Arabic") << QLocale(QLocale::Arabic, QLocale::Egypt) << '.';
+}
+
+void PartsTest::decimalSeparatorOf()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(char, separator);
+    QCOMPARE(::decimalSeparatorOf(locale), separator);
+}
+
+void PartsTest::clickBoundary_data()
+{
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("conversion") << 0 << QStringLiteral("'1,5' is not a valid floating point value.");
+    QTest::newRow("division by zero") << 1 << QStringLiteral("Floating point division by zero.");
+    QTest::newRow("overflow") << 2 << QStringLiteral("Floating point overflow.");
+    QTest::newRow("not a calculation's") << 3 << QStringLiteral("vector::at");
+    QTest::newRow("none") << 4 << QString();
+}
+
+// Whatever a handler throws ends in one box with the application title and
+// never leaves the boundary.
+void PartsTest::clickBoundary()
+{
+    QFETCH(int, failure);
+    QFETCH(QString, text);
+    ModalWatch watch;
+    bool finished = false;
+    kv::ui::runGuarded([&] {
+        switch (failure) {
+        case 0: throw kv::EConvertError("1,5");
+        case 1: throw kv::EZeroDivide();
+        case 2: throw kv::EOverflow();
+        case 3: throw std::out_of_range("vector::at");
+        }
+        finished = true;
+    });
+    const QList<ShownBox> boxes = watch.takeBoxes();
+    if (text.isEmpty()) {
+        QVERIFY(finished);
+        QVERIFY(boxes.isEmpty());
+        return;
+    }
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].caption, QStringLiteral("青屿控制阀Cv/Kv值流量系数计算(V1.0)"));
+    QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes[0].text, text);
+    QCOMPARE(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+KVCALC_TEST(PartsTest)
+#include "PartsTest.moc"
+
+void PartsTest::programIcon()
+{
+    // One image of 32 x 32 in 32-bit colour, from the program's resources.
+    const QImage icon(QStringLiteral(":/icons/kvcalc-32.png"));
+    QCOMPARE(icon.size(), QSize(32, 32));
+    QVERIFY(icon.hasAlphaChannel());
+    QVERIFY(QGuiApplication::windowIcon().availableSizes().contains(QSize(32, 32)));
+}

@@ -1,0 +1,326 @@
+// A user's paths through the real window: typing, clicking, Enter, the
+// error box, focus keys and page switching.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <vector>
+
+#include "Fixture.h"
+#include "Main.h"
+#include "TestMain.h"
+
+namespace {
+
+const QString kTitle = QStringLiteral("青屿控制阀Cv/Kv值流量系数计算(V1.0)");
+
+struct Input {
+    const char* field;
+    const char* text;
+};
+
+enum class Run { Click, Enter, KeypadEnter };
+
+// Worked examples of the calculations, typed into their pages.
+struct Example {
+    const char* name;
+    const char* sheet;
+    const char* code;
+    std::vector<Input> inputs;
+    Run run;
+    const char* result;
+};
+
+const std::vector<Example>& examples()
+{
+    static const std::vector<Example> rows = {
+        {"liquid old", "TabSheet5", "olkv",
+         {{"p1", "600"}, {"p2", "400"}, {"q", "25"}, {"r", "1"}}, Run::Click, "17.68"},
+        {"liquid new, choked", "TabSheet6", "nlkv",
+         {{"p1", "500"}, {"p2", "100"}, {"q", "10"}, {"r", "1"}, {"fl", "0.75"}, {"pc", "400"}, {"pv", "100"}},
+         Run::Enter, " 6.52"},
+        {"liquid new, normal", "TabSheet6", "nlkv",
+         {{"p1", "500"}, {"p2", "400"}, {"q", "10"}, {"r", "1"}, {"fl", "0.75"}, {"pc", "400"}, {"pv", "100"}},
+         Run::Click, "10.00"},
+        {"gas old, normal", "TabSheet7", "oqkv",
+         {{"p1", "500"}, {"p2", "400"}, {"qn", "190"}, {"rn", "1.25"}, {"t", "20"}}, Run::KeypadEnter, " 3.19"},
+        {"gas new, choked", "TabSheet8", "nqkv",
+         {{"p1", "500"}, {"p2", "250"}, {"qn", "100"}, {"rn", "1.25"}, {"t", "20"}, {"fl", "0.9"}}, Run::Click,
+         " 1.33"},
+        {"saturated old, choked", "TabSheet9", "obhqt", {{"p1", "400"}, {"p2", "100"}, {"gs", "276"}}, Run::Enter,
+         " 5.00"},
+        {"saturated new, choked", "TabSheet10", "nbhqt",
+         {{"p1", "400"}, {"p2", "100"}, {"gs", "500"}, {"fl", "0.9"}}, Run::Click, "10.09"},
+        {"superheated old", "TabSheet11", "ogrqt",
+         {{"p1", "500"}, {"p2", "400"}, {"gs", "800"}, {"tsh", "100"}}, Run::Click, "18.83"},
+        {"superheated new, choked", "TabSheet12", "ngrqt",
+         {{"p1", "400"}, {"p2", "100"}, {"gs", "500"}, {"tsh", "100"}, {"fl", "0.9"}}, Run::Enter, "11.40"},
+    };
+    return rows;
+}
+
+QByteArray fieldName(const char* code, const char* suffix)
+{
+    return QByteArray("edit_") + code + '_' + suffix;
+}
+
+}  // namespace
+
+class PathTest : public WindowFixture {
+    Q_OBJECT
+
+private slots:
+    void init() { openWindow(); }
+    void cleanup() { closeWindow(); }
+
+    void startState();
+    void examples_data();
+    void examples();
+    void enterAtStartFailsAtP1();
+    void failureKeepsResultAndNextRunWorks();
+    void modifiedEnterRunsNothing_data();
+    void modifiedEnterRunsNothing();
+    void hiddenPageNeverRuns();
+    void escapeRunsNothing();
+    void ctrlTabSwitchesTopPages_data();
+    void ctrlTabSwitchesTopPages();
+    void switchingKeepsPagesAndTexts();
+    void typedResultStaysUntilSuccess();
+    void commaSeparator();
+
+private:
+    void fill(const char* code, const std::vector<Input>& inputs);
+};
+
+void PathTest::fill(const char* code, const std::vector<Input>& inputs)
+{
+    for (const Input& input : inputs)
+        type(fieldName(code, input.field).constData(), QString::fromLatin1(input.text));
+}
+
+void PathTest::startState()
+{
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pageControl()->tabBar()));
+    QCOMPARE(pageControl()->currentIndex(), 0);
+    QVERIFY(widget("TabSheet5")->isVisible());
+    for (const char* sheet : {"TabSheet7", "TabSheet10", "TabSheet11"}) {
+        QWidget* page = widget(sheet);
+        QCOMPARE(qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget())->currentWidget(), page);
+    }
+}
+
+void PathTest::examples_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < int(::examples().size()); ++i)
+        QTest::newRow(::examples()[i].name) << i;
+}
+
+void PathTest::examples()
+{
+    QFETCH(int, index);
+    const Example& row = ::examples()[index];
+    showPage(row.sheet);
+    fill(row.code, row.inputs);
+    const QByteArray result = fieldName(row.code, "result");
+    switch (row.run) {
+    case Run::Click:
+        QTest::mouseClick(find<QAbstractButton>(QByteArray("Btn_").append(row.code).constData()), Qt::LeftButton);
+        break;
+    case Run::Enter:
+        press(Qt::Key_Return);
+        break;
+    case Run::KeypadEnter:
+        press(Qt::Key_Enter, Qt::KeypadModifier);
+        break;
+    }
+    QCOMPARE(text(result.constData()), QString::fromLatin1(row.result));
+}
+
+void PathTest::enterAtStartFailsAtP1()
+{
+    press(Qt::Key_Return);
+    const QList<ShownBox> boxes = takeBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].caption, kTitle);
+    QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes[0].text, QStringLiteral("'' is not a valid floating point value."));
+    QCOMPARE(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(text("edit_olkv_result"), QString());
+}
+
+void PathTest::failureKeepsResultAndNextRunWorks()
+{
+    fill("olkv", {{"p1", "600"}, {"p2", "400"}, {"q", "25"}, {"r", "1"}});
+    press(Qt::Key_Return);
+    QCOMPARE(text("edit_olkv_result"), QStringLiteral("17.68"));
+
+    struct Failure {
+        Input input;
+        const char* message;
+    };
+    const Failure failures[] = {
+        {{"q", "25 m3"}, "'25 m3' is not a valid floating point value."},
+        {{"p2", "600"}, "Floating point division by zero."},
+        {{"p2", "700"}, "Invalid floating point operation."},
+    };
+    for (const Failure& failure : failures) {
+        fill("olkv", {failure.input});
+        press(Qt::Key_Return);
+        const QList<ShownBox> boxes = takeBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QString::fromLatin1(failure.message));
+        QCOMPARE(text("edit_olkv_result"), QStringLiteral("17.68"));
+        // Put the field back; the next run starts clean.
+        fill("olkv", {{"p1", "600"}, {"p2", "400"}, {"q", "25"}});
+        press(Qt::Key_Return);
+        QCOMPARE(text("edit_olkv_result"), QStringLiteral("17.68"));
+    }
+    fill("olkv", {{"q", "-25"}});
+    press(Qt::Key_Return);
+    QCOMPARE(text("edit_olkv_result"), QStringLiteral("-17.68"));
+}
+
+void PathTest::modifiedEnterRunsNothing_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    const std::pair<const char*, Qt::KeyboardModifiers> held[] = {
+        {"Shift", Qt::ShiftModifier}, {"Ctrl", Qt::ControlModifier}, {"Alt", Qt::AltModifier},
+        {"Ctrl+Shift", Qt::ControlModifier | Qt::ShiftModifier}};
+    for (const auto& [name, modifiers] : held) {
+        QTest::addRow("%s+Return", name) << int(Qt::Key_Return) << int(modifiers);
+        QTest::addRow("%s+keypad Enter", name) << int(Qt::Key_Enter) << int(modifiers | Qt::KeypadModifier);
+    }
+}
+
+// With the fields filled, a run would change the result; with them empty it
+// would show a box. Both are watched, from a field, a tab row and a button.
+void PathTest::modifiedEnterRunsNothing()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    fill("olkv", {{"p1", "600"}, {"p2", "400"}, {"q", "25"}, {"r", "1"}});
+    for (const char* focus : {"edit_olkv_q", "Btn_olkv"}) {
+        widget(focus)->setFocus();
+        press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(text("edit_olkv_result"), QString());
+    }
+    pageControl()->tabBar()->setFocus();
+    type("edit_olkv_p1", QString());
+    pageControl()->tabBar()->setFocus();
+    press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(takeBoxes().isEmpty());
+}
+
+void PathTest::hiddenPageNeverRuns()
+{
+    fill("olkv", {{"p1", "600"}, {"p2", "400"}, {"q", "25"}, {"r", "1"}});
+    showPage("TabSheet6");
+    fill("nlkv", {{"p1", "500"}, {"p2", "400"}, {"q", "10"}, {"r", "1"}, {"fl", "0.75"}, {"pc", "400"}, {"pv", "100"}});
+    press(Qt::Key_Return);
+    QCOMPARE(text("edit_nlkv_result"), QStringLiteral("10.00"));
+    QCOMPARE(text("edit_olkv_result"), QString());
+
+    // The gas page with its empty fields runs, and fails; the liquid ones rest.
+    type("edit_nlkv_result", QString());
+    showPage("TabSheet7");
+    press(Qt::Key_Return);
+    const QList<ShownBox> boxes = takeBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, QStringLiteral("'' is not a valid floating point value."));
+    QCOMPARE(text("edit_olkv_result"), QString());
+    QCOMPARE(text("edit_nlkv_result"), QString());
+}
+
+void PathTest::escapeRunsNothing()
+{
+    for (QWidget* focus : {widget("edit_olkv_p1"), static_cast<QWidget*>(pageControl()->tabBar()), widget("Btn_olkv")}) {
+        focus->setFocus();
+        press(Qt::Key_Escape);
+        QVERIFY(window().isVisible());
+    }
+    QVERIFY(takeBoxes().isEmpty());
+}
+
+void PathTest::ctrlTabSwitchesTopPages_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("step");
+    QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << int(Qt::ControlModifier) << 1;
+    QTest::newRow("Ctrl+Shift+Backtab") << int(Qt::Key_Backtab) << int(Qt::ControlModifier | Qt::ShiftModifier) << -1;
+    QTest::newRow("Ctrl+Shift+Tab") << int(Qt::Key_Tab) << int(Qt::ControlModifier | Qt::ShiftModifier) << -1;
+}
+
+// From inside a sub page, where Qt would switch the sub page control.
+void PathTest::ctrlTabSwitchesTopPages()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, step);
+    auto* liquid = find<QTabWidget>("PageControl1");
+    widget("edit_olkv_q")->setFocus();
+    int expected = 0;
+    for (int i = 0; i < 5; ++i) {
+        press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        expected = (expected + step + 4) % 4;
+        QCOMPARE(pageControl()->currentIndex(), expected);
+        QCOMPARE(liquid->currentIndex(), 0);
+        // Keep the focus inside a sub page control for the next press.
+        auto* sub = pageControl()->currentWidget()->findChild<QTabWidget*>();
+        sub->currentWidget()->findChild<QLineEdit*>()->setFocus();
+    }
+}
+
+void PathTest::switchingKeepsPagesAndTexts()
+{
+    showPage("TabSheet6");
+    type("edit_nlkv_q", QStringLiteral(" 12,5x "));
+    showPage("TabSheet8");
+    type("edit_nqkv_t", QStringLiteral("20"));
+    showPage("TabSheet9");
+    QTabBar* bar = pageControl()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    QVERIFY(widget("TabSheet6")->isVisible());
+    QCOMPARE(text("edit_nlkv_q"), QStringLiteral(" 12,5x "));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    QVERIFY(widget("TabSheet8")->isVisible());
+    QCOMPARE(text("edit_nqkv_t"), QStringLiteral("20"));
+}
+
+void PathTest::typedResultStaysUntilSuccess()
+{
+    type("edit_olkv_result", QStringLiteral("my note"));
+    fill("olkv", {{"p1", "600"}, {"p2", "400"}, {"q", "25"}});
+    press(Qt::Key_Return);
+    QCOMPARE(takeBoxes().size(), 1);
+    QCOMPARE(text("edit_olkv_result"), QStringLiteral("my note"));
+    fill("olkv", {{"r", "1"}});
+    press(Qt::Key_Return);
+    QCOMPARE(text("edit_olkv_result"), QStringLiteral("17.68"));
+}
+
+// The user's separator reaches both the parsing and the result text.
+void PathTest::commaSeparator()
+{
+    closeWindow();
+    openWindow(',');
+    fill("olkv", {{"p1", "600"}, {"p2", "400"}, {"q", "25,0"}, {"r", "1"}});
+    press(Qt::Key_Return);
+    QCOMPARE(text("edit_olkv_result"), QStringLiteral("17,68"));
+
+    fill("olkv", {{"r", "1.0"}});
+    press(Qt::Key_Return);
+    const QList<ShownBox> boxes = takeBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, QStringLiteral("'1.0' is not a valid floating point value."));
+    QCOMPARE(text("edit_olkv_result"), QStringLiteral("17,68"));
+}
+
+KVCALC_TEST(PathTest)
+#include "PathTest.moc"
