@@ -34,12 +34,13 @@ echo "installed files:"
 deb=$(ls "$build"/kvcalc_*.deb | head -n 1)
 echo "package $deb:"
 dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
-dpkg-deb --contents "$deb"
+contents=$(dpkg-deb --contents "$deb")
+echo "$contents"
 depends=$(dpkg-deb --field "$deb" Depends)
-for need in libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo libstdc++6 libc6 fonts-wqy-microhei qt6-qpa-plugins; do
+for need in libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo libstdc++6 libc6 fonts-wqy-microhei fonts-dejavu-core qt6-qpa-plugins; do
     echo "$depends" | grep -q "$need" || fail ".deb does not depend on $need: $depends"
 done
 for f in $expected; do
-    dpkg-deb --contents "$deb" | grep -q " \./$f\$" || fail ".deb lacks /$f"
+    echo "$contents" | grep -q " \./$f\$" || fail ".deb lacks /$f"
 done
 echo "check-install: ok"

@@ -8,6 +8,7 @@ scripts/setup.sh
 cmake --preset ci
 cmake --build --preset ci
 ctest --preset ci
+scripts/check-install.sh build/ci
 
 cmake --preset asan
 cmake --build --preset asan
