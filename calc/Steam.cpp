@@ -31,15 +31,29 @@ float chokedY(const Fields& f, float deltaP) {
     return CalcY(deltaP, fl, p1);
 }
 
-}  // namespace
+// Steps 1–5 of obhqt, ogrqt and ngrqt: ΔP from the two kPa values, then
+// the pressures in bar and the flow, each rounded to single.
+struct PressuresAndFlow {
+    float deltaP;
+    float p1b;
+    float p2b;
+    float g;
+};
 
-Result obhqt(const Fields& f) {
+PressuresAndFlow readPressuresAndFlow(const Fields& f) {
     const Extended p1 = f.read("p1");
     const Extended p2 = f.read("p2");
     const float deltaP = single(div(sub(p1, p2), 100));
     const float p1b = single(div(f.read("p1"), 100));
     const float p2b = single(div(f.read("p2"), 100));
     const float g = single(f.read("gs"));
+    return {deltaP, p1b, p2b, g};
+}
+
+}  // namespace
+
+Result obhqt(const Fields& f) {
+    const auto [deltaP, p1b, p2b, g] = readPressuresAndFlow(f);
 
     if (div(deltaP, p1b) < 0.5L) {
         const float kv = single(mul(overRootOfSumDeltaP(1, p1b, p2b, deltaP), div(g, 16)));
@@ -68,12 +82,7 @@ Result nbhqt(const Fields& f) {
 }
 
 Result ogrqt(const Fields& f) {
-    const Extended p1 = f.read("p1");
-    const Extended p2 = f.read("p2");
-    const float deltaP = single(div(sub(p1, p2), 100));
-    const float p1b = single(div(f.read("p1"), 100));
-    const float p2b = single(div(f.read("p2"), 100));
-    const float g = single(f.read("gs"));
+    const auto [deltaP, p1b, p2b, g] = readPressuresAndFlow(f);
     const float t = single(f.read("tsh"));
 
     // No flow-state test: this formula serves every input.
@@ -82,12 +91,7 @@ Result ogrqt(const Fields& f) {
 }
 
 Result ngrqt(const Fields& f) {
-    const Extended p1 = f.read("p1");
-    const Extended p2 = f.read("p2");
-    const float deltaP = single(div(sub(p1, p2), 100));
-    const float p1b = single(div(f.read("p1"), 100));
-    const float p2b = single(div(f.read("p2"), 100));
-    const float g = single(f.read("gs"));
+    const auto [deltaP, p1b, p2b, g] = readPressuresAndFlow(f);
     const float t = single(f.read("tsh"));
     const float fls = single(f.read("fl"));
     const Extended ratio = div(deltaP, p1b);

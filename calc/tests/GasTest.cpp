@@ -9,11 +9,6 @@ const Texts kNormal{{"p1", "500"}, {"p2", "400"}, {"qn", "190"}, {"rn", "1.25"},
 const Texts kNewChoked{{"p1", "500"}, {"p2", "250"}, {"qn", "100"}, {"rn", "1.25"}, {"t", "20"}, {"fl", "0.9"}};
 const Texts kCriterion{{"p1", "200"}, {"p2", "100"}, {"qn", "190"}, {"rn", "1.25"}, {"t", "20"}};
 
-Texts with(Texts texts, std::initializer_list<std::pair<const std::string, std::string>> changes) {
-    for (const auto& [k, v] : changes) texts[k] = v;
-    return texts;
-}
-
 const ResultRow kGasResults[] = {
     {"old_normal", "oqkv", kNormal, " 3.19", FlowState::Normal},
     {"old_at_criterion", "oqkv", kCriterion, " 5.51", FlowState::Choked},

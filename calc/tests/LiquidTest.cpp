@@ -6,11 +6,6 @@ namespace {
 const Texts kChoked{{"p1", "500"}, {"p2", "100"}, {"q", "10"}, {"r", "1"},
                     {"fl", "0.75"}, {"pc", "400"}, {"pv", "100"}};
 
-Texts with(Texts texts, std::initializer_list<std::pair<const std::string, std::string>> changes) {
-    for (const auto& [k, v] : changes) texts[k] = v;
-    return texts;
-}
-
 const ResultRow kLiquidResults[] = {
     {"old", "olkv", {{"p1", "600"}, {"p2", "400"}, {"q", "25"}, {"r", "1"}}, "17.68", FlowState::None},
     {"old_negative_flow", "olkv", {{"p1", "600"}, {"p2", "400"}, {"q", "-25"}, {"r", "1"}}, "-17.68", FlowState::None},

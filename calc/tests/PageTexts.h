@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -30,6 +31,12 @@ struct PageTexts {
 };
 
 using Texts = std::map<std::string, std::string, std::less<>>;
+
+// The texts with some fields changed or added.
+inline Texts with(Texts texts, std::initializer_list<std::pair<const std::string, std::string>> changes) {
+    for (const auto& [k, v] : changes) texts[k] = v;
+    return texts;
+}
 
 // A worked example: the texts of a page and the result text it must show.
 struct ResultRow {

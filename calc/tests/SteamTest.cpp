@@ -3,11 +3,6 @@
 namespace kv::test {
 namespace {
 
-Texts with(Texts texts, std::initializer_list<std::pair<const std::string, std::string>> changes) {
-    for (const auto& [k, v] : changes) texts[k] = v;
-    return texts;
-}
-
 const Texts kNormal{{"p1", "500"}, {"p2", "400"}, {"gs", "800"}};
 const Texts kChoked{{"p1", "400"}, {"p2", "100"}, {"gs", "500"}};
 const Texts kCriterion{{"p1", "200"}, {"p2", "100"}};
