@@ -134,7 +134,7 @@ std::string FormatResult(float value, char decimalSeparator) {
     const int keep = value == 0 ? 0 : d.exponent + 3;  // digits of weight >= 10^-2
     for (int i = 0; i < keep; ++i) hundredths += i < kSignificant ? d.digits[i] : '0';
     const bool roundUp = keep >= 0 && keep < kSignificant && d.digits[keep] >= '5';
-    if (hundredths.empty()) hundredths = "0";
+    if (hundredths.empty()) hundredths.push_back('0');
     if (roundUp) {
         std::size_t i = hundredths.size();
         while (i > 0 && hundredths[i - 1] == '9') hundredths[--i] = '0';

@@ -5,6 +5,12 @@
 
 namespace kvcli {
 
+namespace {
+// What a reader keeps between records: at most about a megabyte, enough for
+// every cell of a usual row to be reused without an allocation.
+constexpr std::size_t kKeptCells = 256;
+constexpr std::size_t kKeptCellCapacity = 4096;
+}  // namespace
 
 CsvReader::CsvReader(std::istream& in, std::size_t bufferSize)
     : in_(in), buffer_(std::max<std::size_t>(bufferSize, 4)) {
@@ -64,11 +70,21 @@ void CsvReader::skipRestOfLine() {
     }
 }
 
+std::size_t CsvReader::keptCapacity() const {
+    std::size_t total = 0;
+    for (const std::string& cell : cells_) total += cell.capacity();
+    return total;
+}
+
 CsvReader::Status CsvReader::next() {
     if (!started_) {
         started_ = true;
         if (ensure(3) && std::memcmp(pos_, "\xEF\xBB\xBF", 3) == 0) pos_ += 3;
     }
+    // Only the last record's cells can have grown past the bounds.
+    for (std::size_t i = 0; i < count_; ++i)
+        if (cells_[i].capacity() > kKeptCellCapacity) std::string().swap(cells_[i]);
+    if (cells_.size() > kKeptCells) cells_.resize(kKeptCells);
     count_ = 0;
     for (;;) {
         if (!available()) return Status::End;

@@ -50,6 +50,8 @@ public:
     const std::string& problem() const { return problem_; }
     // True when the stream failed on reading, not merely ended.
     bool readFailed() const { return in_.bad(); }
+    // The capacity of the cell strings kept for reuse between records.
+    std::size_t keptCapacity() const;
 
 private:
     bool fill();
@@ -68,7 +70,8 @@ private:
 
     std::size_t lineNo_ = 1;
     std::size_t recordLine_ = 0;
-    // Cells are reused across records so that their storage is too.
+    // Cells are reused across records so that their storage is too, within
+    // bounds: long cells at ever new places must not add up over a long input.
     std::vector<std::string> cells_;
     std::size_t count_ = 0;
     std::string problem_;

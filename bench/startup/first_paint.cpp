@@ -4,17 +4,19 @@
 //
 // Usage: first_paint [--settle MS] [--timeout MS] [--trace] PROGRAM [ARG...]
 //
-// Prints one line: "first_paint_ms=… peak_rss_kib=… rss_kib=… window=0x… size=WxH".
+// Prints one line: "first_paint_ms=… cpu_ms=… peak_rss_kib=… rss_kib=… window=0x… size=WxH",
+// cpu_ms being the program's CPU time up to the paint.
 //
 // The clock starts just before the fork. Every window created under the root
-// gets a Damage object at once, before it can be mapped, so no drawing is
-// missed. The first paint is the first damage reported for a window after
-// its MapNotify that leaves the window holding more than one colour (the
-// server's own fill of a window background is one colour); its time is when
-// the event arrived, before the window's contents are read back. Under a bare
-// X server there is no window manager, so top-level windows are not
-// reparented and their MapNotify reaches the root. The peak RSS (VmHWM) is
-// read --settle ms after the paint, then the program is ended.
+// gets a Damage object as soon as its CreateNotify arrives; Qt maps its
+// window milliseconds after creating it, so no drawing is missed. The first
+// paint is the first damage reported for a window after its MapNotify that
+// leaves the window holding more than one colour (the server's own fill of a
+// window background is one colour); its time is when the event arrived,
+// before the window's contents are read back. Under a bare X server there is
+// no window manager, so top-level windows are not reparented and their
+// MapNotify reaches the root. The peak RSS (VmHWM) is read --settle ms after
+// the paint, then the program is ended.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -27,10 +29,10 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -49,7 +51,6 @@ struct Options {
 };
 
 struct Watched {
-    Damage damage = 0;
     bool mapped = false;
     int width = 0;
     int height = 0;
@@ -118,6 +119,21 @@ std::optional<std::pair<long, long>> readMemory(pid_t pid)
     if (hwm < 0 || rss < 0)
         return std::nullopt;
     return std::pair{hwm, rss};
+}
+
+// CPU time of all the process's threads so far, in ms, from the scheduler's
+// own accounting (nanoseconds, unlike the ticks of /proc/PID/stat).
+double cpuMs(pid_t pid)
+{
+    double total = 0.0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        double ns = 0.0;
+        if (schedstat >> ns)
+            total += ns / 1e6;
+    }
+    return total;
 }
 
 // True if the window's contents hold more than one colour.
@@ -189,6 +205,7 @@ int main(int argc, char** argv)
 
     std::map<Window, Watched> windows;
     std::optional<double> paintedAt;
+    double cpuAtPaint = 0.0;
     Window paintedWindow = 0;
     const auto trace = [&](double at, const char* what, Window window, const char* detail = "") {
         if (options.trace)
@@ -216,10 +233,8 @@ int main(int argc, char** argv)
         XNextEvent(display, &event);
         if (event.type == CreateNotify && event.xcreatewindow.parent == root) {
             const XCreateWindowEvent& created = event.xcreatewindow;
-            Watched& watched = windows[created.window];
-            watched.damage = XDamageCreate(display, created.window, XDamageReportRawRectangles);
-            watched.width = created.width;
-            watched.height = created.height;
+            XDamageCreate(display, created.window, XDamageReportRawRectangles);
+            windows[created.window] = Watched{false, created.width, created.height};
             XFlush(display);
             trace(nowMs(), "create", created.window);
         } else if (event.type == ConfigureNotify) {
@@ -240,6 +255,7 @@ int main(int argc, char** argv)
             if (it == windows.end() || !it->second.mapped)
                 continue;
             const double at = nowMs();
+            const double cpu = paintedAt ? 0.0 : cpuMs(pid);
             char area[64];
             std::snprintf(area, sizeof area, "%dx%d+%d+%d", damaged.area.width, damaged.area.height,
                           damaged.area.x, damaged.area.y);
@@ -255,6 +271,7 @@ int main(int argc, char** argv)
                 continue;
             }
             paintedAt = at;
+            cpuAtPaint = cpu;
             paintedWindow = damaged.drawable;
             trace(at, "paint", damaged.drawable, area);
         }
@@ -275,8 +292,9 @@ int main(int argc, char** argv)
     endChild(pid);
 
     const Watched& painted = windows[paintedWindow];
-    std::printf("first_paint_ms=%.3f peak_rss_kib=%ld rss_kib=%ld window=0x%lx size=%dx%d\n", *paintedAt - start,
-                memory->first, memory->second, paintedWindow, painted.width, painted.height);
+    std::printf("first_paint_ms=%.3f cpu_ms=%.3f peak_rss_kib=%ld rss_kib=%ld window=0x%lx size=%dx%d\n",
+                *paintedAt - start, cpuAtPaint, memory->first, memory->second, paintedWindow, painted.width,
+                painted.height);
     XCloseDisplay(display);
     return 0;
 }

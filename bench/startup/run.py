@@ -12,9 +12,9 @@ run in the same clean environment: the xcb platform, a fresh HOME and XDG
 folders kept for the whole run (so font caches are alike for both), no Qt
 variable of the caller's. After the warm-up runs of each, the runs
 alternate, in either order, so that drift on the machine weighs on both
-alike. Prints the median time and peak RSS of each and the ratios
-kvcalc / bare. A benchmark, not a test: it fails only when a program does
-not show its window.
+alike. Prints the median time, CPU time up to the paint and peak RSS of
+each and the ratios kvcalc / bare. A benchmark, not a test: it fails only
+when a program does not show its window.
 
 BUILD_DIR defaults to build/dev under the source tree; the programs are
 looked up as BUILD_DIR/ui/kvcalc and BUILD_DIR/bench/startup/{bare_window,
@@ -33,7 +33,7 @@ import tempfile
 from pathlib import Path
 
 SOURCE_DIR = Path(__file__).resolve().parents[2]
-RESULT = re.compile(r"first_paint_ms=(?P<ms>[0-9.]+) peak_rss_kib=(?P<hwm>\d+) rss_kib=(?P<rss>\d+)")
+RESULT = re.compile(r"first_paint_ms=(?P<ms>[0-9.]+) cpu_ms=(?P<cpu>[0-9.]+) peak_rss_kib=(?P<hwm>\d+)")
 
 
 def parse_args():
@@ -97,7 +97,7 @@ def measure(args, program, env):
     match = RESULT.search(done.stdout)
     if done.returncode != 0 or match is None:
         sys.exit(f"run.py: {program.name} was not measured:\n{done.stderr}{done.stdout}")
-    return float(match["ms"]), int(match["hwm"])
+    return float(match["ms"]), float(match["cpu"]), int(match["hwm"])
 
 
 def main():
@@ -124,16 +124,15 @@ def main():
     medians = {}
     print(f"{args.runs} runs of each on Xvfb {display} after {args.warmup} warm-up runs; "
           f"RSS read {args.settle} ms after the first paint")
-    print(f"{'program':<8} {'start-up ms':>12} {'(min':>8} {'max)':>8} {'peak RSS KiB':>13} {'(min':>8} {'max)':>8}")
+    print(f"{'program':<8} {'start-up ms':>12} {'(min':>7} {'max)':>7} {'CPU ms':>8} "
+          f"{'peak RSS KiB':>13} {'(min':>7} {'max)':>7}")
     for name, runs in samples.items():
-        times = [ms for ms, _ in runs]
-        peaks = [kib for _, kib in runs]
+        times, cpus, peaks = zip(*runs)
         medians[name] = (statistics.median(times), statistics.median(peaks))
-        print(f"{name:<8} {medians[name][0]:>12.1f} {min(times):>8.1f} {max(times):>8.1f} "
-              f"{medians[name][1]:>13.0f} {min(peaks):>8} {max(peaks):>8}")
+        print(f"{name:<8} {medians[name][0]:>12.1f} {min(times):>7.1f} {max(times):>7.1f} "
+              f"{statistics.median(cpus):>8.1f} {medians[name][1]:>13.0f} {min(peaks):>7} {max(peaks):>7}")
     print(f"ratio kvcalc/bare: start-up {medians['kvcalc'][0] / medians['bare'][0]:.2f}x, "
           f"peak memory {medians['kvcalc'][1] / medians['bare'][1]:.2f}x")
-
 
 if __name__ == "__main__":
     main()

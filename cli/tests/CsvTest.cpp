@@ -113,6 +113,29 @@ TEST(CsvReader, UnterminatedQuoteStopsAtTheLineWhereItsRecordStarts) {
     for (const auto& row : rows) expectReads(row);
 }
 
+TEST(CsvReader, StorageKeptBetweenRecordsDoesNotAddUp) {
+    // Wide rows, each with one long cell at a new place: without a bound the
+    // reader would keep every one of them until the end of the input.
+    constexpr std::size_t kRows = 300, kCells = 1000, kLong = 10000;
+    std::string input;
+    for (std::size_t row = 0; row < kRows; ++row) {
+        std::string line(kCells - 1, ',');
+        line.insert(row * 3, std::string(kLong, 'x'));
+        input += line + '\n';
+    }
+    std::istringstream in(input);
+    CsvReader reader(in);
+    std::size_t afterTwo = 0;
+    for (std::size_t row = 0; row < kRows; ++row) {
+        ASSERT_EQ(reader.next(), CsvReader::Status::Record) << "row " << row;
+        ASSERT_EQ(reader.cells().size(), kCells) << "row " << row;
+        EXPECT_EQ(reader.cells()[row * 3].size(), kLong) << "row " << row;
+        EXPECT_EQ(reader.cells()[row * 3 + 1].size(), 0u) << "row " << row;
+        if (row == 1) afterTwo = reader.keptCapacity();
+    }
+    EXPECT_LT(reader.keptCapacity(), afterTwo + 2 * kLong);
+}
+
 TEST(CsvReader, ProblemsAreNamed) {
     std::istringstream in("a\"b\n\"c\"d\n\"e");
     CsvReader reader(in);

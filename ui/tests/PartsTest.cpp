@@ -1,13 +1,18 @@
 // The window's parts on their own: the labelled edit, the self-sizing label,
 // the decimal separator taken from a locale, and the click boundary.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QLabel>
 #include <QLocale>
+#include <QMessageBox>
 #include <QTest>
+#include <QTextDocument>
+#include <QTimer>
 #include <QWidget>
 
 #include <stdexcept>
@@ -32,6 +37,7 @@ private slots:
     void decimalSeparatorOf();
     void clickBoundary_data();
     void clickBoundary();
+    void errorBoxShowsTextAsTyped();
     void programIcon();
 };
 
@@ -170,6 +176,31 @@ void PartsTest::clickBoundary()
     QCOMPARE(boxes[0].icon, QMessageBox::Critical);
     QCOMPARE(boxes[0].text, text);
     QCOMPARE(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+// The box quotes a field as typed: markup in it is shown, not rendered.
+void PartsTest::errorBoxShowsTextAsTyped()
+{
+    const QString text = QStringLiteral("'<b>5</b>&lt;' is not a valid floating point value.");
+    QString shown;
+    bool plain = false;
+    // Read from inside the box's loop, before the watch closes it.
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            shown = label->text();
+            plain = label->textFormat() == Qt::PlainText ||
+                    (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text()));
+        }
+        box->button(QMessageBox::Ok)->click();
+    });
+    // Closes the box should the reading above miss it.
+    ModalWatch watch;
+    kv::ui::runGuarded([] { throw kv::EConvertError("<b>5</b>&lt;"); });
+    QCOMPARE(shown, text);
+    QVERIFY2(plain, "the box renders the text as markup");
 }
 
 KVCALC_TEST(PartsTest)
