@@ -1,6 +1,7 @@
 #include "NumberSyntax.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace kv {
@@ -33,8 +34,9 @@ private:
 };
 
 // 10^n for n >= 0. Up to 10^27 the power is exact in extended precision;
-// beyond that binary powering rounds a few times (a few units in the last
-// place), and a power past the extended range is infinite.
+// beyond that glibc's powl is within one unit in the last place (binary
+// powering compounds its roundings to tens of units), and a power past the
+// extended range is infinite.
 Extended powerOfTen(std::int64_t n) {
     static const auto exact = [] {
         std::array<Extended, 28> t{};
@@ -43,24 +45,17 @@ Extended powerOfTen(std::int64_t n) {
         return t;
     }();
     if (n < static_cast<std::int64_t>(exact.size())) return exact[static_cast<std::size_t>(n)];
-    Extended result = 1;
-    Extended base = 10;
-    while (n > 0) {
-        if (n & 1) result *= base;
-        n >>= 1;
-        if (n > 0) base *= base;
-    }
-    return result;
+    return std::pow(10.0L, static_cast<Extended>(n));
 }
 
 // digits × 10^power, with digits a finite, non-zero integer.
 Extended scale(Extended digits, std::int64_t power) {
     if (power >= 0) return digits * powerOfTen(power);
-    // A negative power whose 10^-power overflows still has a representable
-    // (tiny) result; divide in two steps so it underflows gracefully.
-    const std::int64_t n = -power;
-    if (n <= 4900) return digits / powerOfTen(n);
-    return digits / powerOfTen(4900) / powerOfTen(n - 4900);
+    // A 10^-power beyond the extended range still leaves a representable
+    // (tiny) quotient: divide by finite powers, only the last underflowing.
+    std::int64_t n = -power;
+    for (; n > 4900 && digits != 0; n -= 4900) digits /= powerOfTen(4900);
+    return digits / powerOfTen(n);
 }
 
 }  // namespace

@@ -22,11 +22,11 @@ status=0
 for target in $targets; do
     rm -rf "${findings:?}/$target"
     mkdir -p "$work/$target" "$findings/$target"
-    cp fuzz/corpus/$target/* "$work/$target/"
+    cp "fuzz/corpus/$target"/* "$work/$target/"
     log="build/fuzz/$target.log"
     echo "fuzz: $target for ${seconds}s"
     # Digit strings that reach the ends of the extended range are ~5000 long.
-    if build/fuzz/fuzz/$target -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -max_len=8192 \
+    if "build/fuzz/fuzz/$target" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -max_len=8192 \
         -print_final_stats=1 -artifact_prefix="$findings/$target/" "$work/$target" >"$log" 2>&1; then
         grep -E '^stat::number_of_executed_units' "$log" | sed "s/^/fuzz: $target: /" || true
     else

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Sets everything up and runs every test: the CI build (warnings are errors)
-# and a second build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# with the install checks, a second build with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a bounded fuzzing run (about a minute).
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -13,3 +14,5 @@ scripts/check-install.sh build/ci
 cmake --preset asan
 cmake --build --preset asan
 ctest --preset asan
+
+scripts/fuzz.sh 20

@@ -117,11 +117,17 @@ TEST(StrToFloat, LargeAndTinyPowersAreClose) {
         {"1.5e4931", 1.5e4931L},
         {"123456789e-300", 123456789e-300L},
         {"1e-4930", 1e-4930L},
+        {"1e4932", 1e4932L},  // binary powering was off by tens of units here
+        {"1e-1412", 1e-1412L},
     };
     for (const Row& row : rows) {
         const Extended value = StrToFloat(row.text, '.');
-        EXPECT_NEAR(static_cast<double>(value / row.value), 1.0, 1e-17) << row.text;
+        // A unit in the last place is 2^-63 relative, about 1.1e-19.
+        EXPECT_NEAR(static_cast<double>(value / row.value - 1), 0.0, 4e-19) << row.text;
     }
+    // A power of ten beyond the extended range still leaves a denormal.
+    const std::string denormal = "1" + std::string(60, '0') + "." + std::string(4834, '0') + "e-4999";
+    EXPECT_NEAR(static_cast<double>(StrToFloat(denormal, '.') / 1e-4939L), 1.0, 1e-9);
     // A denormal result keeps its order of magnitude.
     const Extended tiny = StrToFloat("1e-4940", '.');
     EXPECT_GT(tiny, 0);
