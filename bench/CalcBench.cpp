@@ -33,14 +33,15 @@ const Example kExamples[] = {
 
 void calculation(benchmark::State& state, const Example& example) {
     const kv::Calculation* calc = kv::findCalculation(example.code);
-    const kv::Fields fields(
-        [&example](std::string_view suffix) {
-            for (const auto& [name, text] : example.texts)
-                if (name == suffix) return text;
-            return std::string();
-        },
-        '.');
+    std::array<std::string, kv::kFieldSuffixes.size()> texts;
+    for (const auto& [name, text] : example.texts)
+        if (!name.empty()) texts[static_cast<std::size_t>(kv::fieldIndex(name))] = text;
+    const auto reader = [&texts](std::string_view suffix) {
+        return texts[static_cast<std::size_t>(kv::fieldIndex(suffix))];
+    };
+    // A fresh page every time, as every click starts from the field texts.
     for (auto _ : state) {
+        const kv::Fields fields(reader, '.');
         kv::Result result = calc->run(fields);
         benchmark::DoNotOptimize(result);
     }

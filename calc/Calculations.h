@@ -6,6 +6,7 @@
 // the step that names it, in the order that decides which error the user
 // sees; the first failure throws and nothing later is read.
 
+#include <array>
 #include <functional>
 #include <span>
 #include <string>
@@ -16,6 +17,13 @@
 #include "ResultFormat.h"
 
 namespace kv {
+
+// Every suffix that some calculation reads, in the order of the field table.
+inline constexpr std::array<std::string_view, 12> kFieldSuffixes = {
+    "p1", "p2", "q", "r", "fl", "pc", "pv", "qn", "rn", "t", "gs", "tsh"};
+
+// Index into kFieldSuffixes, or -1.
+int fieldIndex(std::string_view suffix);
 
 // Returns the current text of the page's field with this suffix ("p1", "fl").
 using FieldReader = std::function<std::string(std::string_view suffix)>;

@@ -36,21 +36,6 @@ const std::string kEmpty;
 
 }  // namespace
 
-// Called for every field a calculation reads: the suffixes are at most three
-// bytes, so comparing them in place beats a memcmp call per candidate.
-int fieldIndex(std::string_view suffix) {
-    if (suffix.empty() || suffix.size() > 3) return -1;
-    const char a = suffix[0];
-    const char b = suffix.size() > 1 ? suffix[1] : '\0';
-    for (std::size_t i = 0; i < kFieldSuffixes.size(); ++i) {
-        const std::string_view known = kFieldSuffixes[i];
-        if (known.size() == suffix.size() && known[0] == a &&
-            (known.size() == 1 || (known[1] == b && (known.size() == 2 || known[2] == suffix[2]))))
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
 int runSingle(std::string_view code, std::span<const std::string> assignments, bool details,
               char separator, std::ostream& out, std::ostream& err) {
     const kv::Calculation* calc = kv::findCalculation(code);
@@ -58,17 +43,17 @@ int runSingle(std::string_view code, std::span<const std::string> assignments, b
         throw UsageError("unknown calculation code '" + std::string(code) +
                          "' (the codes are: " + allCodes() + ")");
 
-    std::array<std::string, kFieldSuffixes.size()> texts;
-    std::array<bool, kFieldSuffixes.size()> given{};
+    std::array<std::string, kv::kFieldSuffixes.size()> texts;
+    std::array<bool, kv::kFieldSuffixes.size()> given{};
     for (const std::string& arg : assignments) {
         const auto eq = arg.find('=');
         if (eq == std::string::npos)
             throw UsageError("argument '" + arg + "' is not of the form SUFFIX=TEXT");
         const std::string_view suffix = std::string_view(arg).substr(0, eq);
-        const int index = fieldIndex(suffix);
+        const int index = kv::fieldIndex(suffix);
         if (index < 0)
             throw UsageError("unknown field '" + std::string(suffix) +
-                             "' (the fields are: " + joined(kFieldSuffixes) + ")");
+                             "' (the fields are: " + joined(kv::kFieldSuffixes) + ")");
         if (std::find(calc->inputs.begin(), calc->inputs.end(), suffix) == calc->inputs.end())
             throw UsageError(std::string(code) + " does not use field '" + std::string(suffix) +
                              "' (its fields are: " + joined(calc->inputs) + ")");
@@ -80,7 +65,7 @@ int runSingle(std::string_view code, std::span<const std::string> assignments, b
 
     const kv::Fields fields(
         [&texts](std::string_view suffix) {
-            const int index = fieldIndex(suffix);
+            const int index = kv::fieldIndex(suffix);
             return index < 0 ? std::string() : texts[index];
         },
         separator);
@@ -124,7 +109,7 @@ public:
 
 private:
     const std::string& field(std::string_view suffix) const {
-        const int index = fieldIndex(suffix);
+        const int index = kv::fieldIndex(suffix);
         const std::size_t column = index < 0 ? kNoColumn : columnOf_[index];
         return column == kNoColumn ? kEmpty : row_[column];
     }
@@ -150,7 +135,7 @@ private:
 
     std::size_t columns_ = 0;
     std::size_t codeColumn_ = kNoColumn;
-    std::array<std::size_t, kFieldSuffixes.size()> columnOf_{};
+    std::array<std::size_t, kv::kFieldSuffixes.size()> columnOf_{};
     const std::string* row_ = nullptr;
     kv::Fields fields_;
     std::string buffer_;
@@ -174,7 +159,7 @@ bool Batch::readHeader() {
         std::size_t* slot = nullptr;
         if (name == "code") {
             slot = &codeColumn_;
-        } else if (const int index = fieldIndex(name); index >= 0) {
+        } else if (const int index = kv::fieldIndex(name); index >= 0) {
             slot = &columnOf_[index];
         }
         if (!slot) continue;

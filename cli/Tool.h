@@ -15,13 +15,6 @@
 
 namespace kvcli {
 
-// Every suffix that some calculation reads, in the order the help lists them.
-inline constexpr std::array<std::string_view, 12> kFieldSuffixes = {
-    "p1", "p2", "q", "r", "fl", "pc", "pv", "qn", "rn", "t", "gs", "tsh"};
-
-// Index into kFieldSuffixes, or -1.
-int fieldIndex(std::string_view suffix);
-
 // Bad arguments: the caller prints the message with the usage, status 2.
 class UsageError : public std::runtime_error {
 public:

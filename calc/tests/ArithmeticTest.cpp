@@ -3,8 +3,10 @@
 #include <cfloat>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 
+#include "Calculations.h"
 #include "Extended.h"
 
 namespace kv {
@@ -78,6 +80,19 @@ TEST(Errors, BoxTextAddsAFullStop) {
     EXPECT_EQ(boxText(EZeroDivide()), "Floating point division by zero.");
     EXPECT_EQ(boxText(EInvalidOp()), "Invalid floating point operation.");
     EXPECT_EQ(boxText(EOverflow()), "Floating point overflow.");
+}
+
+// The suffix list decides which arguments and columns the tool takes as
+// fields; it must name exactly those the calculations read.
+TEST(FieldSuffixes, AreTheOnesTheCalculationsRead) {
+    std::set<std::string_view> read;
+    for (const auto& calc : calculations()) read.insert(calc.inputs.begin(), calc.inputs.end());
+    const std::set<std::string_view> known(kFieldSuffixes.begin(), kFieldSuffixes.end());
+    EXPECT_EQ(known, read);
+    for (std::size_t i = 0; i < kFieldSuffixes.size(); ++i)
+        EXPECT_EQ(fieldIndex(kFieldSuffixes[i]), static_cast<int>(i));
+    for (const char* other : {"", "p", "p3", "q1", "tsh1", "ts", "P1", "result", "code"})
+        EXPECT_EQ(fieldIndex(other), -1) << other;
 }
 
 }  // namespace

@@ -425,18 +425,4 @@ TEST_F(Tool, BatchFileThatCannotBeReadExits2) {
     EXPECT_NE(result.err.find("directory"), std::string::npos) << result.err;
 }
 
-// The tool's own list of suffixes decides which arguments and columns are
-// fields; it must name exactly those the calculations read.
-TEST(FieldSuffixes, AreTheOnesTheCalculationsRead) {
-    std::set<std::string_view> read;
-    for (const auto& calc : kv::calculations()) read.insert(calc.inputs.begin(), calc.inputs.end());
-    const std::set<std::string_view> known(kvcli::kFieldSuffixes.begin(),
-                                           kvcli::kFieldSuffixes.end());
-    EXPECT_EQ(known, read);
-    for (std::size_t i = 0; i < kvcli::kFieldSuffixes.size(); ++i)
-        EXPECT_EQ(kvcli::fieldIndex(kvcli::kFieldSuffixes[i]), static_cast<int>(i));
-    for (const char* other : {"", "p", "p3", "q1", "tsh1", "ts", "P1", "result", "code"})
-        EXPECT_EQ(kvcli::fieldIndex(other), -1) << other;
-}
-
 }  // namespace
