@@ -3,6 +3,11 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
+#include <QThreadPool>
+
+#include <fontconfig/fontconfig.h>
 
 namespace kv::ui {
 
@@ -11,10 +16,40 @@ QString applicationTitle()
     return QStringLiteral("青屿控制阀Cv/Kv值流量系数计算(V1.0)");
 }
 
+namespace {
+
+// Qt takes a face's hinting from fontconfig's hintstyle alone and passes
+// over its hinting switch, with which fonts-wqy-microhei turns hinting off
+// for Micro Hei. Restated as hintstyle, the faces fontconfig leaves unhinted
+// are drawn so, and FreeType's autohinter no longer works through the CJK
+// face: a tenth of the instructions up to the first paint. Layout is
+// unchanged, as Qt lays out lightly hinted text by its unhinted advances.
+// FcInit is the set-up Qt's font database would do at the first text.
+void honourFontconfigHinting()
+{
+    static const char rule[] = "<fontconfig><match target=\"font\">"
+                               "<test name=\"hinting\"><bool>false</bool></test>"
+                               "<edit name=\"hintstyle\" mode=\"assign\"><const>hintnone</const></edit>"
+                               "</match></fontconfig>";
+    if (FcInit())
+        FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(rule), FcFalse);
+}
+
+}  // namespace
+
 void setUpApplication()
 {
     QGuiApplication::setApplicationDisplayName(applicationTitle());
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kvcalc-32.png")));
+    // Read as PNG without probing: probing asks every installed image-format
+    // plugin, which loads them all.
+    QImageReader iconReader(QStringLiteral(":/icons/kvcalc-32.png"), "png");
+    iconReader.setAutoDetectImageFormat(false);
+    QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(iconReader.read())));
+    // Qt splits large fills across its global thread pool, which would start
+    // a thread per core at the first paint. All of the program's own work is
+    // on the user-interface thread; one helper is enough.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    honourFontconfigHinting();
     // The form asks for "MS Sans Serif", which Linux lacks. DejaVu Sans
     // takes the Latin texts and WenQuanYi Micro Hei the Chinese ones: at
     // 8 pt both keep the 13 px line the layout was made for and the four top

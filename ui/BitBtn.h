@@ -16,7 +16,8 @@ public:
     explicit BitBtn(QWidget* parent = nullptr);
 
     QString glyph() const { return glyph_; }
-    // A resource or file path; a picture that cannot be read leaves no glyph.
+    // A resource or file path, its format named by its suffix ("xpm", "png");
+    // a picture that cannot be read leaves no glyph.
     void setGlyph(const QString& path);
 
 private:

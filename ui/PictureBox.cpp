@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QResource>
 #include <QtGlobal>
 
 #include <csetjmp>
@@ -97,6 +98,15 @@ bool decompressJpeg(JpegReader* reader, const unsigned char* data, unsigned long
 
 const unsigned char* bytes(const QByteArray& data) { return reinterpret_cast<const unsigned char*>(data.constData()); }
 
+// The bytes of a resource stored uncompressed, where they lie in the
+// program, so the pictures of hidden pages are not copied; null otherwise.
+QByteArray mappedResource(const QString& path) {
+    const QResource resource(path);
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+        return QByteArray();
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), qsizetype(resource.size()));
+}
+
 }  // namespace
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
@@ -116,7 +126,9 @@ void PictureBox::setPicture(const QString& path) {
         if (!file.open(QIODevice::ReadOnly)) {
             fail("the file cannot be read");
         } else {
-            data_ = file.readAll();
+            data_ = mappedResource(path);
+            if (data_.isNull())
+                data_ = file.readAll();
             JpegReader reader{};
             int width = 0;
             int height = 0;

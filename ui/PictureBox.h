@@ -2,8 +2,9 @@
 // A box that shows one JPEG picture at its natural size from the box's top
 // left corner, cut off at the box's edges.
 //
-// Setting the picture reads the file's bytes and only the JPEG header, for
-// the size; the pixels are decompressed the first time the box is painted
+// Setting the picture takes the file's bytes (an uncompressed resource's
+// where they lie, others copied) and reads only the JPEG header, for the
+// size; the pixels are decompressed the first time the box is painted
 // and kept for every later paint, so a page never shown never decodes.
 // A picture that cannot be read or decoded leaves the box white and is
 // reported once on standard error.

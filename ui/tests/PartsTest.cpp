@@ -1,8 +1,10 @@
 // The window's parts on their own: the labelled edit, the self-sizing label,
-// the decimal separator taken from a locale, and the click boundary.
+// the decimal separator taken from a locale, the click boundary, and the
+// application's icon and font hinting.
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPainter>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -39,6 +42,7 @@ private slots:
     void clickBoundary();
     void errorBoxShowsTextAsTyped();
     void programIcon();
+    void hintingAsFontconfigSays();
 };
 
 void PartsTest::labelFollowsField_data()
@@ -107,14 +111,27 @@ void PartsTest::textLabelFitsItsText()
     QWidget parent;
     auto* label = new TextLabel(&parent);
     label->move(309, 290);
+    const auto fitted = [&](const QString& text) {
+        const QFontMetrics metrics(label->font());
+        return QRect(309, 290, metrics.horizontalAdvance(text), metrics.height());
+    };
+    // Set by property while hidden, as a form sets it: fitted when shown.
+    label->setProperty("text", QStringLiteral("m3/h"));
+    parent.show();
+    QCOMPARE(label->geometry(), fitted(QStringLiteral("m3/h")));
+    // While it shows, at once.
     for (const QString& text : {QStringLiteral(" ℃"), QStringLiteral("g/cm3"), QStringLiteral("kpa  ")}) {
         label->setText(text);
-        const QFontMetrics metrics(label->font());
-        QCOMPARE(label->geometry(), QRect(309, 290, metrics.horizontalAdvance(text), metrics.height()));
+        QCOMPARE(label->geometry(), fitted(text));
     }
-    // By property, as a form sets it.
-    label->setProperty("text", QStringLiteral("m3/h"));
-    QCOMPARE(label->width(), QFontMetrics(label->font()).horizontalAdvance(QStringLiteral("m3/h")));
+    // Changed in text and font while hidden: fitted at its next showing.
+    label->hide();
+    label->setText(QStringLiteral("kg/h"));
+    QFont big = label->font();
+    big.setPixelSize(24);
+    label->setFont(big);
+    label->show();
+    QCOMPARE(label->geometry(), fitted(QStringLiteral("kg/h")));
 }
 
 void PartsTest::decimalSeparatorOf_data()
@@ -213,4 +230,27 @@ void PartsTest::programIcon()
     QCOMPARE(icon.size(), QSize(32, 32));
     QVERIFY(icon.hasAlphaChannel());
     QVERIFY(QGuiApplication::windowIcon().availableSizes().contains(QSize(32, 32)));
+}
+
+// fonts-wqy-microhei's fontconfig file turns hinting off for Micro Hei: the
+// window's Chinese glyphs are drawn unhinted, its Latin ones (DejaVu Sans)
+// still hinted.
+void PartsTest::hintingAsFontconfigSays()
+{
+    QWidget form;
+    form.setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    const auto drawn = [](const QFont& font, const QString& text) {
+        QImage image(64, 24, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(2.0, 17.5), text);
+        painter.end();
+        return image;
+    };
+    QFont unhinted = form.font();
+    unhinted.setHintingPreference(QFont::PreferNoHinting);
+    QCOMPARE(drawn(form.font(), QStringLiteral("阀前压力")), drawn(unhinted, QStringLiteral("阀前压力")));
+    QVERIFY(drawn(form.font(), QStringLiteral("Kv")) != drawn(unhinted, QStringLiteral("Kv")));
 }
