@@ -64,9 +64,11 @@ std::string_view stateText(FlowState state) {
 }
 
 std::string cvText(float kv, char decimalSeparator) {
-    const float cv = static_cast<float>(static_cast<Extended>(kv) * kCvPerKv);
-    if (std::isinf(cv)) return {};
-    return FormatResult(cv, decimalSeparator);
+    try {
+        return FormatResult(single(mul(kv, kCvPerKv)), decimalSeparator);
+    } catch (const EOverflow&) {
+        return {};
+    }
 }
 
 }  // namespace kv

@@ -82,6 +82,14 @@ TEST(Errors, BoxTextAddsAFullStop) {
     EXPECT_EQ(boxText(EOverflow()), "Floating point overflow.");
 }
 
+TEST(Cv, IsKvTimesTheFactorFormattedLikeTheResult) {
+    EXPECT_EQ(cvText(17.677669f, '.'), "20.44");
+    EXPECT_EQ(cvText(-17.677669f, ','), "-20,44");
+    // Beyond the single range there is no Cv to show; Kv itself still is.
+    EXPECT_EQ(cvText(FLT_MAX, '.'), "");
+    EXPECT_EQ(cvText(2e38f, '.'), FormatResult(static_cast<float>(2e38L * 1.1561L), '.'));
+}
+
 // The suffix list decides which arguments and columns the tool takes as
 // fields; it must name exactly those the calculations read.
 TEST(FieldSuffixes, AreTheOnesTheCalculationsRead) {
