@@ -96,16 +96,18 @@ constexpr IJnRow residual[] = {
 constexpr int maxI = 24;
 constexpr int maxJ = 58;
 
-// x^0 ... x^N by repeated multiplication: every power the residual part
-// needs for the price of N products instead of 86 calls to pow.
+// x^0 ... x^N, every power the residual part needs, for the price of N
+// products instead of 86 calls to pow. x^k = x^(k/2) x^(k - k/2) keeps the
+// chain of dependent products (and of roundings) about log2 N long.
 template <int N>
 struct Powers {
     double of[N + 1];
     explicit Powers(double x)
     {
         of[0] = 1.0;
-        for (int k = 1; k <= N; ++k)
-            of[k] = of[k - 1] * x;
+        of[1] = x;
+        for (int k = 2; k <= N; ++k)
+            of[k] = of[k / 2] * of[k - k / 2];
     }
 };
 
