@@ -1,0 +1,217 @@
+#include "Report.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include "Format.h"
+#include "ResultFormat.h"
+#include "ResultsView.h"
+#include "Texts.h"
+
+namespace iecui {
+
+namespace {
+
+QString qs(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+ReportLine numberLine(QString key, double value, std::string_view unit, char separator)
+{
+    return {std::move(key), qs(significant(value, separator)), qs(shortest(value, separator)), qs(unit)};
+}
+
+ReportLine textLine(QString key, QString value, QString unit = {})
+{
+    return {std::move(key), value, value, std::move(unit)};
+}
+
+}  // namespace
+
+QString programVersion()
+{
+    return QStringLiteral("kvcalc-iec " KVCALC_VERSION);
+}
+
+Report makeReport(const PageSpec& page, const Entries& entries, const Sizing& sizing, char separator,
+                  const QDateTime& when)
+{
+    Report report;
+    report.medium = qs(page.title);
+    report.when = when;
+    for (const FieldSpec& field : page.fields) {
+        const auto entry = entries.find(field.suffix);
+        if (entry == entries.end())
+            continue;
+        const QString text = qs(entry->second.text).trimmed();
+        const QString unit = entry->second.unit ? qs(entry->second.unit->label) : QString();
+        report.inputs.push_back({qs(fieldLabel(field)), text.isEmpty() ? QStringLiteral("未给出") : text, text, unit});
+    }
+
+    const iec::Result& r = sizing.result;
+    report.results.push_back(numberLine(QStringLiteral("Kv"), r.kv, "m³/h", separator));
+    report.results.push_back(numberLine(QStringLiteral("Cv"), r.cv, "US gpm", separator));
+    report.results.push_back(textLine(QStringLiteral("流动状态"), qs(stateText(r))));
+    report.results.push_back(textLine(QStringLiteral("流态"), qs(regimeText(r.regime))));
+    for (const Factor& factor : factors())
+        if (const std::optional<double>& value = r.*factor.value)
+            report.results.push_back(
+                numberLine(qs(factor.symbol) + QLatin1Char(' ') + qs(factor.name), *value, factor.unit, separator));
+    for (const iec::Equation equation : r.equations)
+        report.equations.append(qs(iec::equationNumber(equation)) + QLatin1Char(' ') + qs(iecui::equationText(equation)));
+    for (const iec::Assumption assumption : r.assumptions)
+        report.assumptions.append(qs(iecui::assumptionText(assumption)));
+
+    const Textbook& book = sizing.textbook;
+    report.textbook.push_back(textLine(QStringLiteral("教科书公式"), qs(textbookName(book.code))));
+    if (book.result) {
+        const QString kv = qs(kv::FormatResult(book.result->kv, separator)).trimmed();
+        report.textbook.push_back({QStringLiteral("教科书 Kv"), kv, qs(shortest(double(book.result->kv), separator)),
+                                   QStringLiteral("m³/h")});
+        report.textbook.push_back(textLine(QStringLiteral("教科书流动状态"), qs(kv::stateText(book.result->state))));
+        report.textbook.push_back({QStringLiteral("与标准相差"), qs(percentText(book.differencePercent, separator)),
+                                   qs(shortest(book.differencePercent, separator)), QStringLiteral("%")});
+        if (!book.derived.empty())
+            report.textbook.push_back(textLine(QStringLiteral("换算"), qs(book.derived)));
+    } else {
+        report.textbook.push_back(textLine(QStringLiteral("无法比较"), qs(book.unavailable)));
+    }
+    return report;
+}
+
+QString clipboardText(const Report& report)
+{
+    QString text;
+    const auto add = [&](const ReportLine& line) {
+        text += line.key + QLatin1Char('\t') + line.exact + QLatin1Char('\t') + line.unit + QLatin1Char('\n');
+    };
+    add(textLine(QStringLiteral("介质"), report.medium));
+    for (const ReportLine& line : report.inputs)
+        add(line);
+    for (const ReportLine& line : report.results)
+        add(line);
+    for (const QString& equation : report.equations)
+        add(textLine(QStringLiteral("所用公式"), equation));
+    for (const QString& assumption : report.assumptions)
+        add(textLine(QStringLiteral("假设"), assumption));
+    for (const ReportLine& line : report.textbook)
+        add(line);
+    return text;
+}
+
+namespace {
+
+// Lays out the datasheet top to bottom in points on the page's printable
+// area.
+class Sheet {
+public:
+    Sheet(QPainter& painter, QRectF area) : painter_(painter), area_(area), y_(area.top()) {}
+
+    void font(double points, bool bold = false)
+    {
+        QFont f;
+        // DejaVu Sans takes the Latin, Greek and the signs (℃, ³), WenQuanYi
+        // Micro Hei the Chinese; both are TrueType and are embedded.
+        f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei"),
+                       QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun")});
+        f.setPointSizeF(points);
+        f.setBold(bold);
+        painter_.setFont(f);
+    }
+
+    void text(const QString& line, double indent = 0)
+    {
+        const QRectF box(area_.left() + indent, y_, area_.width() - indent, area_.bottom() - y_);
+        const QRectF used = painter_.boundingRect(box, Qt::TextWordWrap, line);
+        painter_.drawText(box, Qt::TextWordWrap, line);
+        y_ += used.height();
+    }
+
+    // A section title across the page; a second one may head its right half.
+    void heading(const QString& title, const QString& rightTitle = {})
+    {
+        y_ += 6;
+        font(10.5, true);
+        if (!rightTitle.isEmpty())
+            painter_.drawText(QRectF(area_.center().x(), y_, area_.width() / 2, area_.bottom() - y_), rightTitle);
+        text(title);
+        painter_.drawLine(QPointF(area_.left(), y_ + 1), QPointF(area_.right(), y_ + 1));
+        y_ += 3;
+        font(9);
+    }
+
+    // Rows of key, value, unit in three columns, in the left or right half.
+    double table(const std::vector<ReportLine>& lines, double left, double width, double top)
+    {
+        font(9);
+        const double line = QFontMetricsF(painter_.font()).lineSpacing();
+        double y = top;
+        for (const ReportLine& row : lines) {
+            const double x = area_.left() + left;
+            painter_.drawText(QRectF(x, y, width * 0.52, line), Qt::AlignLeft, row.key);
+            painter_.drawText(QRectF(x + width * 0.52, y, width * 0.28, line), Qt::AlignLeft, row.value);
+            painter_.drawText(QRectF(x + width * 0.80, y, width * 0.20, line), Qt::AlignLeft, row.unit);
+            y += line;
+        }
+        return y;
+    }
+
+    double y() const { return y_; }
+    void moveTo(double y) { y_ = y; }
+    const QRectF& area() const { return area_; }
+    QPainter& painter() { return painter_; }
+
+private:
+    QPainter& painter_;
+    QRectF area_;
+    double y_;
+};
+
+}  // namespace
+
+bool writePdf(const Report& report, const QString& path)
+{
+    QPdfWriter writer(path);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 16, 18, 16),
+                                     QPageLayout::Millimeter));
+    writer.setResolution(72);  // one unit is one point
+    writer.setTitle(QStringLiteral("调节阀流量系数计算书 — ") + report.medium);
+    writer.setCreator(programVersion());
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    Sheet sheet(painter, QRectF(QPointF(0, 0), writer.pageLayout().paintRect(QPageLayout::Point).size()));
+
+    sheet.font(15, true);
+    sheet.text(QStringLiteral("调节阀流量系数计算书"));
+    sheet.font(9.5);
+    sheet.text(QStringLiteral("IEC 60534-2-1:2011 / GB/T 17213.2-2017    介质：%1").arg(report.medium));
+    sheet.text(QStringLiteral("%1    %2").arg(report.when.toString(QStringLiteral("yyyy-MM-dd HH:mm")), programVersion()));
+
+    const double half = sheet.area().width() / 2;
+    sheet.heading(QStringLiteral("输入"), QStringLiteral("结果"));
+    const double top = sheet.y();
+    const double leftEnd = sheet.table(report.inputs, 0, half - 12, top);
+    const double rightEnd = sheet.table(report.results, half, half, top);
+    sheet.moveTo(std::max(leftEnd, rightEnd));
+
+    sheet.heading(QStringLiteral("所用公式（IEC 60534-2-1 式号）"));
+    for (const QString& equation : report.equations)
+        sheet.text(equation);
+    if (!report.assumptions.isEmpty()) {
+        sheet.heading(QStringLiteral("假设"));
+        for (const QString& assumption : report.assumptions)
+            sheet.text(assumption);
+    }
+    sheet.heading(QStringLiteral("教科书新公式对比"));
+    for (const ReportLine& line : report.textbook)
+        sheet.text(line.key + QStringLiteral("：") + line.value + (line.unit.isEmpty() ? QString() : QLatin1Char(' ') + line.unit));
+    return painter.end();
+}
+
+}  // namespace iecui

@@ -1,0 +1,115 @@
+#include "ResultsView.h"
+
+#include <QTableWidgetItem>
+
+#include <cstdio>
+
+#include "Format.h"
+#include "ResultFormat.h"
+#include "Texts.h"
+#include "ui_ResultsView.h"
+
+namespace iecui {
+
+std::string_view textbookName(std::string_view code)
+{
+    if (code == "nlkv")
+        return "液体新公式";
+    if (code == "nqkv")
+        return "气体新公式";
+    if (code == "nbhqt")
+        return "饱和蒸汽新公式";
+    if (code == "ngrqt")
+        return "过热蒸汽新公式";
+    return code;
+}
+
+std::string percentText(double percent, char decimalSeparator)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%+.2f %%", percent);
+    std::string text = buffer;
+    for (char& c : text)
+        if (c == '.')
+            c = decimalSeparator;
+    return text;
+}
+
+}  // namespace iecui
+
+namespace {
+
+QString qs(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+}  // namespace
+
+ResultsView::ResultsView(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::ResultsView>())
+{
+    ui->setupUi(this);
+    ui->factors->setAccessibleName(ui->label_factors->text());
+    ui->equations->setAccessibleName(ui->label_equations->text());
+    ui->assumptions->setAccessibleName(ui->label_assumptions->text());
+}
+
+ResultsView::~ResultsView() = default;
+
+void ResultsView::show(const iecui::Sizing& sizing, char decimalSeparator)
+{
+    clear();
+    const iec::Result& r = sizing.result;
+    ui->result_kv->setText(qs(iecui::significant(r.kv, decimalSeparator)));
+    ui->result_cv->setText(qs(iecui::significant(r.cv, decimalSeparator)));
+    ui->result_state->setText(qs(iecui::stateText(r)));
+    ui->result_regime->setText(qs(iecui::regimeText(r.regime)));
+
+    for (const iecui::Factor& factor : iecui::factors()) {
+        const std::optional<double>& value = r.*factor.value;
+        if (!value)
+            continue;
+        const int row = ui->factors->rowCount();
+        ui->factors->insertRow(row);
+        const QString cells[] = {qs(factor.symbol), qs(iecui::significant(*value, decimalSeparator)), qs(factor.unit),
+                                 qs(factor.name)};
+        for (int column = 0; column < 4; ++column)
+            ui->factors->setItem(row, column, new QTableWidgetItem(cells[column]));
+    }
+    ui->factors->resizeColumnsToContents();
+    for (const iec::Equation equation : r.equations)
+        ui->equations->addItem(qs(iec::equationNumber(equation)) + QLatin1Char(' ') + qs(iecui::equationText(equation)));
+    for (const iec::Assumption assumption : r.assumptions)
+        ui->assumptions->addItem(qs(iecui::assumptionText(assumption)));
+
+    const iecui::Textbook& book = sizing.textbook;
+    QString note = QStringLiteral("教科书%1").arg(qs(iecui::textbookName(book.code)));
+    if (book.result) {
+        ui->textbook_kv->setText(qs(kv::FormatResult(book.result->kv, decimalSeparator)).trimmed());
+        ui->textbook_state->setText(qs(kv::stateText(book.result->state)));
+        ui->textbook_difference->setText(qs(iecui::percentText(book.differencePercent, decimalSeparator)));
+        if (!book.derived.empty())
+            note += QStringLiteral("；") + qs(book.derived);
+    } else {
+        note += QStringLiteral("：") + qs(book.unavailable);
+    }
+    ui->textbook_note->setText(note);
+}
+
+void ResultsView::showMessage(const QString& message)
+{
+    clear();
+    ui->message->setText(message);
+}
+
+void ResultsView::clear()
+{
+    ui->message->clear();
+    for (QLineEdit* edit : {ui->result_kv, ui->result_cv, ui->result_state, ui->result_regime, ui->textbook_kv,
+                            ui->textbook_state, ui->textbook_difference})
+        edit->clear();
+    ui->factors->setRowCount(0);
+    ui->equations->clear();
+    ui->assumptions->clear();
+    ui->textbook_note->clear();
+}

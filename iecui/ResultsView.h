@@ -1,0 +1,37 @@
+#pragma once
+// The results of one page: Kv, Cv, flow state and regime, a table of the
+// factors used, the equations and assumptions, and the textbook value beside
+// them. Everything here is written from a Sizing; nothing is read back.
+
+#include <QWidget>
+
+#include <memory>
+
+#include "Media.h"
+
+namespace Ui {
+class ResultsView;
+}
+
+class ResultsView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ResultsView(QWidget* parent = nullptr);
+    ~ResultsView() override;
+
+    void show(const iecui::Sizing& sizing, char decimalSeparator);
+    // Clears every result and says why there is none.
+    void showMessage(const QString& message);
+    void clear();
+
+private:
+    std::unique_ptr<Ui::ResultsView> ui;
+};
+
+namespace iecui {
+// "液体新公式" for "nlkv", and so on.
+std::string_view textbookName(std::string_view code);
+// "+3.50 %": two decimals, with its sign.
+std::string percentText(double percent, char decimalSeparator);
+}  // namespace iecui

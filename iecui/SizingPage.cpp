@@ -1,0 +1,182 @@
+#include "SizingPage.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+
+#include <stdexcept>
+
+#include "ResultsView.h"
+#include "Texts.h"
+#include "ui_GasPage.h"
+#include "ui_LiquidPage.h"
+#include "ui_SteamPage.h"
+
+namespace {
+
+QString qs(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QString named(const char* prefix, std::string_view suffix)
+{
+    return QLatin1String(prefix) + qs(suffix);
+}
+
+}  // namespace
+
+SizingPage::SizingPage(iecui::Medium medium, QWidget* parent) : QWidget(parent), spec_(iecui::pageSpec(medium)) {}
+
+SizingPage::~SizingPage() = default;
+
+void SizingPage::bindForm()
+{
+    results_ = findChild<ResultsView*>(QStringLiteral("results"));
+    if (!results_)
+        throw std::logic_error("page form without results");
+    for (const iecui::FieldSpec& field : spec_.fields) {
+        QLineEdit* line = edit(field.suffix);
+        if (!line || !errorLabel(field.suffix))
+            throw std::logic_error("page form without field " + std::string(field.suffix));
+        const auto units = iecui::unitsOf(field.quantity);
+        if (QComboBox* chooser = unitChooser(field.suffix)) {
+            for (const iecui::Unit& unit : units)
+                chooser->addItem(qs(unit.label), qs(unit.key));
+            chooser->setAccessibleName(qs(field.symbol) + QStringLiteral(" 单位"));
+        } else if (auto* label = findChild<QLabel*>(named("unit_", field.suffix))) {
+            label->setText(qs(units.front().label));
+        }
+    }
+}
+
+QLineEdit* SizingPage::edit(std::string_view suffix) const
+{
+    return findChild<QLineEdit*>(named("edit_", suffix));
+}
+
+QComboBox* SizingPage::unitChooser(std::string_view suffix) const
+{
+    return findChild<QComboBox*>(named("unit_", suffix));
+}
+
+QLabel* SizingPage::errorLabel(std::string_view suffix) const
+{
+    return findChild<QLabel*>(named("error_", suffix));
+}
+
+const iecui::Unit& SizingPage::chosenUnit(const iecui::FieldSpec& field) const
+{
+    const QComboBox* chooser = unitChooser(field.suffix);
+    const QString key = chooser ? chooser->currentData().toString() : QString();
+    return iecui::unitByKey(field.quantity, key.toStdString());
+}
+
+iecui::Entries SizingPage::entries() const
+{
+    iecui::Entries entries;
+    for (const iecui::FieldSpec& field : spec_.fields)
+        entries[std::string(field.suffix)] = {edit(field.suffix)->text().toStdString(), &chosenUnit(field)};
+    return entries;
+}
+
+void SizingPage::calculate()
+{
+    clearErrors();
+    last_.reset();
+    lastEntries_.reset();
+    try {
+        iecui::Entries typed = entries();
+        iecui::Sizing sizing = iecui::size(spec_.medium, typed, separator_);
+        results_->show(sizing, separator_);
+        last_ = std::move(sizing);
+        lastEntries_ = std::move(typed);
+        emit calculated(true);
+        return;
+    } catch (const iec::Error& error) {
+        showError(error);
+    } catch (const std::exception& error) {
+        // Not a fault of the input: said as the library says it.
+        results_->showMessage(QStringLiteral("无法计算：") + QString::fromUtf8(error.what()));
+    }
+    emit calculated(false);
+}
+
+void SizingPage::showError(const iec::Error& error)
+{
+    const iecui::FieldSpec* field = iecui::findField(spec_, error.field());
+    if (!field) {
+        results_->showMessage(QStringLiteral("无法计算：") + qs(iecui::errorText(error)));
+        return;
+    }
+    const std::string typed = edit(field->suffix)->text().toStdString();
+    const QString message = qs(iecui::fieldLabel(*field)) + QStringLiteral("：") + qs(iecui::errorText(error, typed));
+    errorLabel(field->suffix)->setText(message);
+    results_->showMessage(QStringLiteral("输入有误，见 ") + qs(iecui::fieldLabel(*field)));
+}
+
+void SizingPage::clearErrors()
+{
+    for (const iecui::FieldSpec& field : spec_.fields)
+        errorLabel(field.suffix)->clear();
+}
+
+std::optional<iecui::Report> SizingPage::report() const
+{
+    if (!last_)
+        return std::nullopt;
+    return iecui::makeReport(spec_, *lastEntries_, *last_, separator_, QDateTime::currentDateTime());
+}
+
+void SizingPage::save(QSettings& settings) const
+{
+    settings.beginGroup(qs(spec_.key));
+    for (const iecui::FieldSpec& field : spec_.fields) {
+        const QString suffix = qs(field.suffix);
+        settings.setValue(QStringLiteral("inputs/") + suffix, edit(field.suffix)->text());
+        if (const QComboBox* chooser = unitChooser(field.suffix))
+            settings.setValue(QStringLiteral("units/") + suffix, chooser->currentData());
+    }
+    settings.endGroup();
+}
+
+void SizingPage::restore(QSettings& settings)
+{
+    settings.beginGroup(qs(spec_.key));
+    for (const iecui::FieldSpec& field : spec_.fields) {
+        const QString suffix = qs(field.suffix);
+        const QVariant text = settings.value(QStringLiteral("inputs/") + suffix);
+        if (text.isValid())
+            edit(field.suffix)->setText(text.toString());
+        if (QComboBox* chooser = unitChooser(field.suffix)) {
+            const int index = chooser->findData(settings.value(QStringLiteral("units/") + suffix));
+            if (index >= 0)
+                chooser->setCurrentIndex(index);
+        }
+    }
+    settings.endGroup();
+}
+
+LiquidPage::LiquidPage(QWidget* parent)
+    : SizingPage(iecui::Medium::Liquid, parent), ui(std::make_unique<Ui::LiquidPage>())
+{
+    ui->setupUi(this);
+    bindForm();
+}
+LiquidPage::~LiquidPage() = default;
+
+GasPage::GasPage(QWidget* parent) : SizingPage(iecui::Medium::Gas, parent), ui(std::make_unique<Ui::GasPage>())
+{
+    ui->setupUi(this);
+    bindForm();
+}
+GasPage::~GasPage() = default;
+
+SteamPage::SteamPage(QWidget* parent)
+    : SizingPage(iecui::Medium::Steam, parent), ui(std::make_unique<Ui::SteamPage>())
+{
+    ui->setupUi(this);
+    bindForm();
+}
+SteamPage::~SteamPage() = default;

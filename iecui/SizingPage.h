@@ -1,0 +1,105 @@
+#pragma once
+// One page of the sizing window: its Designer form's labelled fields, each
+// with a unit chooser, and the results beside them.
+//
+// Pipeline of a calculation: field texts and units -> iecui::size (the
+// library, then the textbook formula) -> ResultsView. A bad field: its
+// message beside it, naming it, the results cleared, every text kept.
+// Nothing is thrown out of here into Qt.
+
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+#include "Media.h"
+#include "Report.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSettings;
+class ResultsView;
+
+namespace Ui {
+class LiquidPage;
+class GasPage;
+class SteamPage;
+}  // namespace Ui
+
+class SizingPage : public QWidget {
+    Q_OBJECT
+
+public:
+    ~SizingPage() override;
+
+    const iecui::PageSpec& spec() const { return spec_; }
+    void setDecimalSeparator(char separator) { separator_ = separator; }
+
+    // Reads the fields, sizes and shows the result or the error.
+    void calculate();
+    // The last successful calculation's report; empty while there is none.
+    std::optional<iecui::Report> report() const;
+    bool hasResult() const { return last_.has_value(); }
+
+    // Units and texts of the fields, under the page's own group.
+    void save(QSettings& settings) const;
+    void restore(QSettings& settings);
+
+    QLineEdit* edit(std::string_view suffix) const;
+    QComboBox* unitChooser(std::string_view suffix) const;  // nullptr for one unit
+    QLabel* errorLabel(std::string_view suffix) const;
+    ResultsView* results() const { return results_; }
+
+signals:
+    // A calculation succeeded (true) or failed (false).
+    void calculated(bool ok);
+
+protected:
+    SizingPage(iecui::Medium medium, QWidget* parent);
+    // Binds the form's widgets by their names, once setupUi has run.
+    void bindForm();
+
+private:
+    iecui::Entries entries() const;
+    const iecui::Unit& chosenUnit(const iecui::FieldSpec& field) const;
+    void clearErrors();
+    void showError(const iec::Error& error);
+
+    const iecui::PageSpec& spec_;
+    char separator_ = '.';
+    ResultsView* results_ = nullptr;
+    // The inputs and result of the last successful calculation.
+    std::optional<iecui::Entries> lastEntries_;
+    std::optional<iecui::Sizing> last_;
+};
+
+class LiquidPage : public SizingPage {
+    Q_OBJECT
+public:
+    explicit LiquidPage(QWidget* parent = nullptr);
+    ~LiquidPage() override;
+
+private:
+    std::unique_ptr<Ui::LiquidPage> ui;
+};
+
+class GasPage : public SizingPage {
+    Q_OBJECT
+public:
+    explicit GasPage(QWidget* parent = nullptr);
+    ~GasPage() override;
+
+private:
+    std::unique_ptr<Ui::GasPage> ui;
+};
+
+class SteamPage : public SizingPage {
+    Q_OBJECT
+public:
+    explicit SteamPage(QWidget* parent = nullptr);
+    ~SteamPage() override;
+
+private:
+    std::unique_ptr<Ui::SteamPage> ui;
+};

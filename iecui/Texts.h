@@ -1,0 +1,37 @@
+#pragma once
+// The window's Chinese words for what the sizing library reports in enums:
+// flow state, regime, equations, assumptions, errors; and the table of the
+// factors a result can carry, with their symbols and units.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "Sizing.h"
+
+namespace iecui {
+
+// "阻塞流动" or "一般流动", with "，闪蒸" for a flashing liquid.
+std::string stateText(const iec::Result& result);
+// "湍流", "过渡流", "层流", "假定湍流".
+std::string_view regimeText(iec::Regime regime);
+// "不可压缩流体，非阻塞流，无附接管件".
+std::string_view equationText(iec::Equation equation);
+std::string_view assumptionText(iec::Assumption assumption);
+
+// What is wrong with the field, without naming it: "必须大于零"; typed is
+// the field's text, quoted for a bad number. For an error of no one field,
+// the whole sentence.
+std::string errorText(const iec::Error& error, std::string_view typed = {});
+
+struct Factor {
+    std::string_view symbol;  // "Fγ"
+    std::string_view name;    // "比热比系数"
+    std::string_view unit;    // "" for a ratio
+    std::optional<double> iec::Result::*value;
+};
+// Every factor a result can carry, in the order the window lists them.
+std::span<const Factor> factors();
+
+}  // namespace iecui
