@@ -14,7 +14,7 @@ namespace {
 
 using Q = Quantity;
 
-constexpr FieldSpec kAtmosphere{"atm", "Patm", "大气压力", Q::AbsolutePressure, false};
+constexpr FieldSpec kAtmosphere{"atm", "Patm", "大气压力", Q::AbsolutePressure, false, kNormalPressure_kPa};
 
 constexpr std::array kLiquid = {
     FieldSpec{"p1", "P1", "阀前压力", Q::Pressure, false},

@@ -28,6 +28,7 @@ struct FieldSpec {
     std::string_view name;    // "阀前压力"
     Quantity quantity;
     bool optional;            // may be left empty
+    std::optional<double> initial = std::nullopt;  // in the library's unit, before anything is typed
 };
 
 struct PageSpec {

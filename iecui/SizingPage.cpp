@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 
+#include "Format.h"
 #include "ResultsView.h"
 #include "Texts.h"
 #include "ui_GasPage.h"
@@ -44,7 +45,10 @@ void SizingPage::bindForm()
         if (QComboBox* chooser = unitChooser(field.suffix)) {
             for (const iecui::Unit& unit : units)
                 chooser->addItem(qs(unit.label), qs(unit.key));
+            // Screen readers on Linux read a chooser by its current unit;
+            // the description says whose unit it is.
             chooser->setAccessibleName(qs(field.symbol) + QStringLiteral(" 单位"));
+            chooser->setAccessibleDescription(qs(iecui::fieldLabel(field)) + QStringLiteral("的单位"));
         } else if (auto* label = findChild<QLabel*>(named("unit_", field.suffix))) {
             label->setText(qs(units.front().label));
         }
@@ -149,6 +153,8 @@ void SizingPage::restore(QSettings& settings)
         const QVariant text = settings.value(QStringLiteral("inputs/") + suffix);
         if (text.isValid())
             edit(field.suffix)->setText(text.toString());
+        else if (field.initial)
+            edit(field.suffix)->setText(qs(iecui::shortest(*field.initial, separator_)));
         if (QComboBox* chooser = unitChooser(field.suffix)) {
             const int index = chooser->findData(settings.value(QStringLiteral("units/") + suffix));
             if (index >= 0)

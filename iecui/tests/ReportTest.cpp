@@ -1,0 +1,152 @@
+// The report as a reader sees it: 复制结果's lines on the clipboard, and the
+// PDF through poppler's pdftotext, pdffonts and pdfinfo.
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QRegularExpression>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+#include "Examples.h"
+
+namespace {
+
+// A poppler tool's output; fails the test when the tool is missing or fails.
+QString poppler(const QString& tool, const QStringList& arguments)
+{
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty()) {
+        QTest::qFail(qPrintable(tool + QStringLiteral(" not found: install poppler-utils")), __FILE__, __LINE__);
+        return {};
+    }
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        QTest::qFail(qPrintable(tool + QStringLiteral(" failed: ") + QString::fromLocal8Bit(process.readAllStandardError())),
+                     __FILE__, __LINE__);
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The clipboard's line whose key is this, split into its three columns.
+QStringList line(const QString& text, const QString& key)
+{
+    for (const QString& row : text.split('\n'))
+        if (row.section('\t', 0, 0) == key)
+            return row.split('\t');
+    return {};
+}
+
+}  // namespace
+
+class ReportTest : public WindowFixture {
+    Q_OBJECT
+
+private slots:
+    void init() { openWindow(); }
+    void cleanup() { closeWindow(); }
+
+    void copiedLinesAreKeyValueUnit();
+    void nothingToCopyWithoutResult();
+    void pdfIsOnePageWithFontsEmbedded_data();
+    void pdfIsOnePageWithFontsEmbedded();
+};
+
+void ReportTest::copiedLinesAreKeyValueUnit()
+{
+    const Example& example = examples()[0];
+    fill(page(0), example.texts, example.units);
+    window().calculate();
+    QTest::mouseClick(window().findChild<QPushButton*>(QStringLiteral("copyButton")), Qt::LeftButton);
+    const QString text = QGuiApplication::clipboard()->text();
+
+    for (const QString& row : text.split('\n', Qt::SkipEmptyParts))
+        QVERIFY2(row.count('\t') == 2, qPrintable(row));
+    QCOMPARE(line(text, QStringLiteral("介质")), (QStringList{"介质", "液体", ""}));
+    QCOMPARE(line(text, QStringLiteral("P1 阀前压力")), (QStringList{"P1 阀前压力", "5.78675", "bar(表压)"}));
+    QCOMPARE(line(text, QStringLiteral("Q 流量")), (QStringList{"Q 流量", "347.544", "t/h"}));
+    QCOMPARE(line(text, QStringLiteral("D1 上游管道内径")), (QStringList{"D1 上游管道内径", "", "mm"}));
+    QCOMPARE(line(text, QStringLiteral("流动状态")), (QStringList{"流动状态", "一般流动", ""}));
+
+    // Every digit: the value reads back to the library's Kv.
+    const iec::Result expected = example.library();
+    const QStringList kv = line(text, QStringLiteral("Kv"));
+    QCOMPARE(kv.value(2), QStringLiteral("m³/h"));
+    QVERIFY2(std::fabs(kv.value(1).toDouble() - expected.kv) <= 1e-12 * expected.kv, qPrintable(kv.value(1)));
+    QVERIFY(std::fabs(line(text, QStringLiteral("FF 液体临界压力比系数")).value(1).toDouble() - *expected.ff) <= 1e-12);
+    QVERIFY(!line(text, QStringLiteral("教科书 Kv")).value(1).isEmpty());
+    QCOMPARE(line(text, QStringLiteral("与标准相差")).value(2), QStringLiteral("%"));
+    QVERIFY(text.contains(QStringLiteral("所用公式\t(1) ")));
+}
+
+void ReportTest::nothingToCopyWithoutResult()
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    auto* copy = window().findChild<QPushButton*>(QStringLiteral("copyButton"));
+    QVERIFY(!copy->isEnabled());
+    window().copyResults();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    QTemporaryDir dir;
+    QVERIFY(!window().writeReport(dir.filePath(QStringLiteral("none.pdf"))));
+}
+
+void ReportTest::pdfIsOnePageWithFontsEmbedded_data()
+{
+    QTest::addColumn<int>("index");
+    for (std::size_t i = 0; i < examples().size(); ++i)
+        QTest::newRow(examples()[i].name) << int(i);
+}
+
+void ReportTest::pdfIsOnePageWithFontsEmbedded()
+{
+    QFETCH(int, index);
+    const Example& example = examples()[std::size_t(index)];
+    showPage(example.page);
+    fill(page(example.page), example.texts, example.units);
+    window().calculate();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.pdf"));
+    QVERIFY(window().writeReport(path));
+
+    QVERIFY(poppler(QStringLiteral("pdfinfo"), {path}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+
+    const QString text = poppler(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
+                                                              QStringLiteral("-")});
+    const auto shows = [&](const QString& needle) { QVERIFY2(text.contains(needle), qPrintable(needle + "\n" + text)); };
+    shows(QStringLiteral("调节阀流量系数计算书"));
+    shows(QStringLiteral("IEC 60534-2-1"));
+    shows(page(example.page).spec().title.data());
+    for (const auto& [suffix, typed] : example.texts)
+        if (!typed.isEmpty())
+            shows(typed);
+    for (const auto& [suffix, key] : example.units)
+        shows(page(example.page).unitChooser(suffix)->currentText());
+    shows(shown(page(example.page), "result_kv"));
+    shows(shown(page(example.page), "result_state"));
+    shows(QStringLiteral("教科书新公式对比"));
+    shows(shown(page(example.page), "textbook_kv"));
+    shows(shown(page(example.page), "textbook_difference"));
+    shows(QStringLiteral("kvcalc-iec " KVCALC_VERSION));
+
+    // Every font embedded, the Chinese one among them.
+    const QStringList fonts = poppler(QStringLiteral("pdffonts"), {path}).split('\n', Qt::SkipEmptyParts).mid(2);
+    QVERIFY(!fonts.isEmpty());
+    bool chinese = false;
+    for (const QString& font : fonts) {
+        // name, type (two words), encoding, then emb sub uni: "yes no yes".
+        const QStringList columns = font.simplified().split(' ');
+        QVERIFY2(columns.size() >= 7 && columns.at(columns.size() - 5) == QLatin1String("yes"), qPrintable(font));
+        chinese = chinese || font.contains(QLatin1String("WenQuanYi"));
+    }
+    QVERIFY2(chinese, qPrintable(fonts.join('\n')));
+}
+
+QTEST_MAIN(ReportTest)
+#include "ReportTest.moc"
