@@ -15,8 +15,11 @@ DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
 expected="
 usr/bin/kvcalc
 usr/bin/kvcalc-cli
+usr/bin/kvcalc-iec
 usr/share/applications/cn.qingyu.KvCalc.desktop
+usr/share/applications/cn.qingyu.KvCalc.Iec.desktop
 usr/share/metainfo/cn.qingyu.KvCalc.metainfo.xml
+usr/share/metainfo/cn.qingyu.KvCalc.Iec.metainfo.xml
 usr/share/icons/hicolor/32x32/apps/cn.qingyu.KvCalc.png
 usr/share/icons/hicolor/256x256/apps/cn.qingyu.KvCalc.png
 usr/share/icons/hicolor/scalable/apps/cn.qingyu.KvCalc.svg
@@ -24,8 +27,12 @@ usr/share/icons/hicolor/scalable/apps/cn.qingyu.KvCalc.svg
 for f in $expected; do
     [ -e "$stage/$f" ] || fail "not installed: /$f"
 done
-desktop-file-validate "$stage/usr/share/applications/cn.qingyu.KvCalc.desktop"
-appstreamcli validate --no-net "$stage/usr/share/metainfo/cn.qingyu.KvCalc.metainfo.xml"
+for app in cn.qingyu.KvCalc cn.qingyu.KvCalc.Iec; do
+    desktop-file-validate "$stage/usr/share/applications/$app.desktop"
+    appstreamcli validate --no-net "$stage/usr/share/metainfo/$app.metainfo.xml"
+    icon=$(sed -n 's/^Icon=//p' "$stage/usr/share/applications/$app.desktop")
+    [ -e "$stage/usr/share/icons/hicolor/256x256/apps/$icon.png" ] || fail "$app.desktop names an icon that is not installed: $icon"
+done
 "$stage/usr/bin/kvcalc-cli" olkv p1=600 p2=400 q=25 r=1 | grep -qx '17.68' || fail "installed kvcalc-cli gives a wrong result"
 echo "installed files:"
 (cd "$stage" && find . -type f | sort)
