@@ -100,11 +100,13 @@ void ResultsView::showMessage(const QString& message)
 {
     clear();
     ui->message->setText(message);
+    ui->message->setVisible(true);
 }
 
 void ResultsView::clear()
 {
     ui->message->clear();
+    ui->message->setVisible(false);
     for (QLineEdit* edit : {ui->result_kv, ui->result_cv, ui->result_state, ui->result_regime, ui->textbook_kv,
                             ui->textbook_state, ui->textbook_difference})
         edit->clear();
