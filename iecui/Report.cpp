@@ -74,7 +74,7 @@ Report makeReport(const PageSpec& page, const Entries& entries, const Sizing& si
         report.textbook.push_back({QStringLiteral("教科书 Kv"), kv, qs(shortest(double(book.result->kv), separator)),
                                    QStringLiteral("m³/h")});
         report.textbook.push_back(textLine(QStringLiteral("教科书流动状态"), qs(kv::stateText(book.result->state))));
-        report.textbook.push_back({QStringLiteral("与标准相差"), qs(percentText(book.differencePercent, separator)),
+        report.textbook.push_back({QStringLiteral("与标准相差"), qs(signedPercent(book.differencePercent, separator)),
                                    qs(shortest(book.differencePercent, separator)), QStringLiteral("%")});
         if (!book.derived.empty())
             report.textbook.push_back(textLine(QStringLiteral("换算"), qs(book.derived)));

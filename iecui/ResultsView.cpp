@@ -24,15 +24,20 @@ std::string_view textbookName(std::string_view code)
     return code;
 }
 
-std::string percentText(double percent, char decimalSeparator)
+std::string signedPercent(double percent, char decimalSeparator)
 {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%+.2f %%", percent);
+    std::snprintf(buffer, sizeof buffer, "%+.2f", percent);
     std::string text = buffer;
     for (char& c : text)
         if (c == '.')
             c = decimalSeparator;
     return text;
+}
+
+std::string percentText(double percent, char decimalSeparator)
+{
+    return signedPercent(percent, decimalSeparator) + " %";
 }
 
 }  // namespace iecui

@@ -32,6 +32,7 @@ private:
 namespace iecui {
 // "液体新公式" for "nlkv", and so on.
 std::string_view textbookName(std::string_view code);
-// "+3.50 %": two decimals, with its sign.
+// "+3.50": two decimals, with its sign; and "+3.50 %".
+std::string signedPercent(double percent, char decimalSeparator);
 std::string percentText(double percent, char decimalSeparator);
 }  // namespace iecui
