@@ -75,14 +75,21 @@ Steam saturatedAt(double p_MPa)
 }
 
 // Superheated steam at (p, T) with T in IF97's range, or the state's error.
+// Below 623.15 K the test is T against the saturation temperature rather than
+// p against the saturation pressure (the same line, to rounding), so that a
+// T equal to saturationTemperature_K(p) is always the saturated state.
 Steam superheatedAt(double p_MPa, double T_K)
 {
     if (T_K <= T23min_K) {
-        if (p_MPa <= saturationPressure_MPa(T_K))
+        // Below 611.213 Pa every temperature from 0 °C up is superheated
+        // (and eq. 31 leaves its range).
+        if (p_MPa < saturationPressure_MPa(Tmin_K))
             return fromRegion2(p_MPa, T_K, false);
         if (p_MPa > pc_MPa)
             throw RangeError(Kind::Liquid, state(p_MPa, T_K) + " is compressed liquid: " + coveredFrom(p_MPa));
         const double Ts_K = saturationTemperature_K(p_MPa);
+        if (T_K > Ts_K)
+            return fromRegion2(p_MPa, T_K, false);
         if (T_K >= Ts_K - saturationTolerance_K)
             return saturatedAt(p_MPa);
         throw RangeError(Kind::Liquid, state(p_MPa, T_K) + " is compressed liquid: the saturation temperature at "
