@@ -65,8 +65,12 @@ Result nbhqt(const Fields& f);
 Result ogrqt(const Fields& f);
 Result ngrqt(const Fields& f);
 
+// One calculation: what names it, what it reads and what runs it. This table
+// is the one list of the codes: the window's keys, the command line's help
+// and its checks all go through it.
 struct Calculation {
     std::string_view code;
+    std::string_view title;                    // medium and formula: "liquid, old formula"
     std::span<const std::string_view> inputs;  // suffixes, in table order
     Result (*run)(const Fields&);
 };
