@@ -46,6 +46,11 @@ int fieldIndex(std::string_view suffix) {
     return -1;
 }
 
+Result Calculation::run(const Fields& f) const {
+    const KvAndState answer = formula(f);
+    return {answer.kv, answer.state, FormatResult(answer.kv, f.separator())};
+}
+
 std::span<const Calculation> calculations() { return kCalculations; }
 
 const Calculation* findCalculation(std::string_view code) {

@@ -47,6 +47,13 @@ private:
 // The flow state a calculation's own test decided; None where it makes none.
 enum class FlowState { None, Choked, Normal };
 
+// What a formula gives: Kv and the flow state it decided.
+struct KvAndState {
+    float kv = 0;
+    FlowState state = FlowState::None;
+};
+
+// What a run gives: the formula's Kv and state, and the result text.
 struct Result {
     float kv = 0;
     FlowState state = FlowState::None;
@@ -56,23 +63,26 @@ struct Result {
 float CalcDeltaPc(const Fields& f);
 float CalcY(float deltaP, float fl, float p1);
 
-Result olkv(const Fields& f);
-Result nlkv(const Fields& f);
-Result oqkv(const Fields& f);
-Result nqkv(const Fields& f);
-Result obhqt(const Fields& f);
-Result nbhqt(const Fields& f);
-Result ogrqt(const Fields& f);
-Result ngrqt(const Fields& f);
+KvAndState olkv(const Fields& f);
+KvAndState nlkv(const Fields& f);
+KvAndState oqkv(const Fields& f);
+KvAndState nqkv(const Fields& f);
+KvAndState obhqt(const Fields& f);
+KvAndState nbhqt(const Fields& f);
+KvAndState ogrqt(const Fields& f);
+KvAndState ngrqt(const Fields& f);
 
-// One calculation: what names it, what it reads and what runs it. This table
+// One calculation: what names it, what it reads and its formula. This table
 // is the one list of the codes: the window's keys, the command line's help
 // and its checks all go through it.
 struct Calculation {
     std::string_view code;
     std::string_view title;                    // medium and formula: "liquid, old formula"
     std::span<const std::string_view> inputs;  // suffixes, in table order
-    Result (*run)(const Fields&);
+    KvAndState (*formula)(const Fields&);
+
+    // The formula on these fields, its Kv formatted for the result field.
+    Result run(const Fields& f) const;
 };
 
 // The eight, in page order: olkv nlkv oqkv nqkv obhqt nbhqt ogrqt ngrqt.

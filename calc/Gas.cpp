@@ -26,7 +26,7 @@ float CalcY(float deltaP, float fl, float p1) {
     return single(mul(root(ratio), a));                     // Y3
 }
 
-Result oqkv(const Fields& f) {
+KvAndState oqkv(const Fields& f) {
     const Extended p1 = f.read("p1");
     const Extended p2 = f.read("p2");
     const float deltaP = single(div(sub(p1, p2), 100));
@@ -34,7 +34,7 @@ Result oqkv(const Fields& f) {
 
     if (ratio < 0.5L) {
         const float kv = gasNormalFlow(f, deltaP);
-        return {kv, FlowState::Normal, FormatResult(kv, f.separator())};
+        return {kv, FlowState::Normal};
     }
     // Choked; the ratio at exactly 0.5 counts as choked.
     const Extended qn330 = div(f.read("qn"), 330);
@@ -42,10 +42,10 @@ Result oqkv(const Fields& f) {
     const Extended c = root(mul(add(f.read("t"), 273), rn));  // before P1 is read again
     const Extended p1Bar = div(f.read("p1"), 100);
     const float kv = single(mul(div(c, p1Bar), qn330));
-    return {kv, FlowState::Choked, FormatResult(kv, f.separator())};
+    return {kv, FlowState::Choked};
 }
 
-Result nqkv(const Fields& f) {
+KvAndState nqkv(const Fields& f) {
     const Extended p1 = f.read("p1");
     const Extended p2 = f.read("p2");
     const float deltaP = single(div(sub(p1, p2), 100));
@@ -55,7 +55,7 @@ Result nqkv(const Fields& f) {
 
     if (limit > ratio) {
         const float kv = gasNormalFlow(f, deltaP);
-        return {kv, FlowState::Normal, FormatResult(kv, f.separator())};
+        return {kv, FlowState::Normal};
     }
     // Choked, including a ratio equal to the limit.
     const Extended rn = f.read("rn");
@@ -69,7 +69,7 @@ Result nqkv(const Fields& f) {
     const float d = single(mul(mul(flAgain, p1Bar), term));
     const Extended qn330 = div(f.read("qn"), 330);
     const float kv = single(mul(qn330, div(c, d)));
-    return {kv, FlowState::Choked, FormatResult(kv, f.separator())};
+    return {kv, FlowState::Choked};
 }
 
 }  // namespace kv

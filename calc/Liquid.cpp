@@ -16,17 +16,17 @@ float CalcDeltaPc(const Fields& f) {
     return single(mul(sub(p1Bar, pvFF), fl2));                               // C7
 }
 
-Result olkv(const Fields& f) {
+KvAndState olkv(const Fields& f) {
     const Extended p1 = f.read("p1");
     const Extended p2 = f.read("p2");
     const float deltaP = single(div(sub(p1, p2), 100));
     const Extended q = f.read("q");
     const Extended r = f.read("r");
     const float kv = single(mul(root(div(r, deltaP)), q));
-    return {kv, FlowState::None, FormatResult(kv, f.separator())};
+    return {kv, FlowState::None};
 }
 
-Result nlkv(const Fields& f) {
+KvAndState nlkv(const Fields& f) {
     const Extended p1 = f.read("p1");
     const Extended p2 = f.read("p2");
     const float deltaP = single(div(sub(p1, p2), 100));
@@ -37,7 +37,7 @@ Result nlkv(const Fields& f) {
     const Extended q = f.read("q");
     const Extended r = f.read("r");
     const float kv = single(mul(root(div(r, divisor)), q));
-    return {kv, choked ? FlowState::Choked : FlowState::Normal, FormatResult(kv, f.separator())};
+    return {kv, choked ? FlowState::Choked : FlowState::Normal};
 }
 
 }  // namespace kv

@@ -52,18 +52,18 @@ PressuresAndFlow readPressuresAndFlow(const Fields& f) {
 
 }  // namespace
 
-Result obhqt(const Fields& f) {
+KvAndState obhqt(const Fields& f) {
     const auto [deltaP, p1b, p2b, g] = readPressuresAndFlow(f);
 
     if (div(deltaP, p1b) < 0.5L) {
         const float kv = single(mul(overRootOfSumDeltaP(1, p1b, p2b, deltaP), div(g, 16)));
-        return {kv, FlowState::Normal, FormatResult(kv, f.separator())};
+        return {kv, FlowState::Normal};
     }
     const float kv = single(div(g, mul(k13_8, p1b)));
-    return {kv, FlowState::Choked, FormatResult(kv, f.separator())};
+    return {kv, FlowState::Choked};
 }
 
-Result nbhqt(const Fields& f) {
+KvAndState nbhqt(const Fields& f) {
     const float p1b = single(div(f.read("p1"), 100));
     const float p2b = single(div(f.read("p2"), 100));
     const float g = single(f.read("gs"));
@@ -74,23 +74,23 @@ Result nbhqt(const Fields& f) {
 
     if (ratio < mul(mul(fls, fls), 0.5L)) {
         const float kv = single(mul(overRootOfSumDeltaP(1, p1b, p2b, deltaP), div(g, 16)));
-        return {kv, FlowState::Normal, FormatResult(kv, f.separator())};
+        return {kv, FlowState::Normal};
     }
     const float y = chokedY(f, deltaP);
     const float kv = single(mul(overChokedTerm(1, y, p1b, fls), div(g, k13_8)));
-    return {kv, FlowState::Choked, FormatResult(kv, f.separator())};
+    return {kv, FlowState::Choked};
 }
 
-Result ogrqt(const Fields& f) {
+KvAndState ogrqt(const Fields& f) {
     const auto [deltaP, p1b, p2b, g] = readPressuresAndFlow(f);
     const float t = single(f.read("tsh"));
 
     // No flow-state test: this formula serves every input.
     const float kv = single(mul(overRootOfSumDeltaP(superheatFactor(t), p1b, p2b, deltaP), div(g, 16)));
-    return {kv, FlowState::None, FormatResult(kv, f.separator())};
+    return {kv, FlowState::None};
 }
 
-Result ngrqt(const Fields& f) {
+KvAndState ngrqt(const Fields& f) {
     const auto [deltaP, p1b, p2b, g] = readPressuresAndFlow(f);
     const float t = single(f.read("tsh"));
     const float fls = single(f.read("fl"));
@@ -98,11 +98,11 @@ Result ngrqt(const Fields& f) {
 
     if (ratio < mul(mul(fls, fls), 0.5L)) {
         const float kv = single(mul(overRootOfSumDeltaP(superheatFactor(t), p1b, p2b, deltaP), div(g, 16)));
-        return {kv, FlowState::Normal, FormatResult(kv, f.separator())};
+        return {kv, FlowState::Normal};
     }
     const float y = chokedY(f, deltaP);
     const float kv = single(mul(overChokedTerm(superheatFactor(t), y, p1b, fls), div(g, k13_8)));
-    return {kv, FlowState::Choked, FormatResult(kv, f.separator())};
+    return {kv, FlowState::Choked};
 }
 
 }  // namespace kv

@@ -64,7 +64,6 @@ inline void expectResult(const ResultRow& row) {
     const Result result = calc->run(page.fields());
     EXPECT_EQ(result.text, row.expected);
     EXPECT_EQ(result.state, row.state);
-    EXPECT_EQ(result.text, FormatResult(result.kv, '.'));
 }
 
 inline void expectError(const ErrorRow& row) {
