@@ -5,6 +5,18 @@
 // FormatResult. A calculation reads each field through the caller's reader at
 // the step that names it, in the order that decides which error the user
 // sees; the first failure throws and nothing later is read.
+//
+// So a field is read again, and converted again, wherever a formula uses it
+// once more (P1 in every calculation, Pv in CalcDeltaPc, FL on choked flow):
+// the readings give the same number, but moving a read earlier or later would
+// change which message a page with several bad fields shows. The ReadOrder
+// tests (calc/tests/LiquidTest.cpp, GasTest.cpp, SteamTest.cpp) pin every
+// page's sequence of reads, and the Failures tables pin the last field read
+// before each error.
+//
+// Each formula is written beside its code (Liquid.cpp, Gas.cpp, Steam.cpp) in
+// the notation of its page's picture, with pressures in bar: the kPa that the
+// fields hold, through bar(). single(…) marks every rounding to single.
 
 #include <array>
 #include <functional>
