@@ -170,13 +170,13 @@ CsvReader::Status CsvReader::next() {
     for (;;) {
         std::string& cell = newCell();
         switch (*pos_ == '"' ? readQuotedCell(cell) : readPlainCell(cell)) {
-            case CellEnd::Record:
-                return Status::Record;
-            case CellEnd::Malformed:
-                skipRestOfLine();
-                return Status::Malformed;
-            case CellEnd::Comma:
-                break;
+        case CellEnd::Record:
+            return Status::Record;
+        case CellEnd::Malformed:
+            skipRestOfLine();
+            return Status::Malformed;
+        case CellEnd::Comma:
+            break;
         }
         // After a comma: a cell follows, empty if the input ends here.
         if (!available()) {
