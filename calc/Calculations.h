@@ -6,13 +6,13 @@
 // the step that names it, in the order that decides which error the user
 // sees; the first failure throws and nothing later is read.
 //
-// So a field is read again, and converted again, wherever a formula uses it
-// once more (P1 in every calculation, Pv in CalcDeltaPc, FL on choked flow):
-// the readings give the same number, but moving a read earlier or later would
-// change which message a page with several bad fields shows. The ReadOrder
-// tests (calc/tests/LiquidTest.cpp, GasTest.cpp, SteamTest.cpp) pin every
-// page's sequence of reads, and the Failures tables pin the last field read
-// before each error.
+// So a field is read, and converted, again wherever a formula uses it once
+// more (P1 and P2 in most gas and steam formulas, P1 and Pv in CalcDeltaPc,
+// FL and P1 for CalcY on choked flow). The readings give the same number, but
+// moving a read earlier or later would change which message a page with
+// several bad fields shows. The ReadOrder tests (calc/tests/LiquidTest.cpp,
+// GasTest.cpp, SteamTest.cpp) pin every page's sequence of reads, and their
+// Failures tables pin the last field read before each error.
 //
 // Each formula is written beside its code (Liquid.cpp, Gas.cpp, Steam.cpp) in
 // the notation of its page's picture, with pressures in bar: the kPa that the
