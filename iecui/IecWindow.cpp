@@ -15,22 +15,19 @@
 #include "SizingPage.h"
 #include "ui_IecWindow.h"
 
-char iecDecimalSeparator(const QLocale& locale)
-{
+char iecDecimalSeparator(const QLocale& locale) {
     // Field texts reach the number syntax as UTF-8, where only an ASCII
     // character is one byte; a separator outside ASCII could never match a
     // typed one.
     const QString point = locale.decimalPoint();
-    if (point.size() == 1 && point.front().unicode() < 0x80)
-        return static_cast<char>(point.front().unicode());
+    if (point.size() == 1 && point.front().unicode() < 0x80) return static_cast<char>(point.front().unicode());
     return '.';
 }
 
 IecWindow::IecWindow(QSettings* settings, char decimalSeparator, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::IecWindow>()),
       ownSettings_(settings ? nullptr : std::make_unique<QSettings>()),
-      settings_(settings ? settings : ownSettings_.get())
-{
+      settings_(settings ? settings : ownSettings_.get()) {
     ui->setupUi(this);
     for (int i = 0; i < ui->pages->count(); ++i) {
         SizingPage& p = page(i);
@@ -58,80 +55,57 @@ IecWindow::IecWindow(QSettings* settings, char decimalSeparator, QWidget* parent
     currentPage().edit("p1")->setFocus();
 }
 
-IecWindow::~IecWindow()
-{
-    saveSettings();
-}
+IecWindow::~IecWindow() { saveSettings(); }
 
-SizingPage& IecWindow::page(int index) const
-{
-    return *static_cast<SizingPage*>(ui->pages->widget(index));
-}
+SizingPage& IecWindow::page(int index) const { return *static_cast<SizingPage*>(ui->pages->widget(index)); }
 
-SizingPage& IecWindow::currentPage() const
-{
-    return page(ui->pages->currentIndex());
-}
+SizingPage& IecWindow::currentPage() const { return page(ui->pages->currentIndex()); }
 
-void IecWindow::calculate()
-{
-    currentPage().calculate();
-}
+void IecWindow::calculate() { currentPage().calculate(); }
 
-void IecWindow::copyResults()
-{
+void IecWindow::copyResults() {
     const auto report = currentPage().report();
-    if (!report)
-        return;
+    if (!report) return;
     QGuiApplication::clipboard()->setText(iecui::clipboardText(*report));
     ui->status->setText(QStringLiteral("结果已复制到剪贴板"));
 }
 
-void IecWindow::saveReport()
-{
-    if (!currentPage().hasResult())
-        return;
+void IecWindow::saveReport() {
+    if (!currentPage().hasResult()) return;
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString suggested = QDir(folder).filePath(
         QStringLiteral("kv-%1-%2.pdf")
             .arg(QString::fromUtf8(currentPage().spec().key.data(), qsizetype(currentPage().spec().key.size())),
-                 QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmm"))));
+                QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmm"))));
     const QString path =
         QFileDialog::getSaveFileName(this, QStringLiteral("保存报告"), suggested, QStringLiteral("PDF 文件 (*.pdf)"));
-    if (path.isEmpty())
-        return;
+    if (path.isEmpty()) return;
     ui->status->setText(writeReport(path) ? QStringLiteral("报告已保存：%1").arg(QDir::toNativeSeparators(path))
                                           : QStringLiteral("无法写入报告：%1").arg(QDir::toNativeSeparators(path)));
 }
 
-bool IecWindow::writeReport(const QString& path)
-{
+bool IecWindow::writeReport(const QString& path) {
     const auto report = currentPage().report();
     return report && iecui::writePdf(*report, path);
 }
 
-void IecWindow::closeEvent(QCloseEvent* event)
-{
+void IecWindow::closeEvent(QCloseEvent* event) {
     saveSettings();
     event->accept();
 }
 
-void IecWindow::saveSettings()
-{
-    for (int i = 0; i < ui->pages->count(); ++i)
-        page(i).save(*settings_);
+void IecWindow::saveSettings() {
+    for (int i = 0; i < ui->pages->count(); ++i) page(i).save(*settings_);
     settings_->sync();
 }
 
-void IecWindow::updateButtons()
-{
+void IecWindow::updateButtons() {
     const bool has = currentPage().hasResult();
     ui->copyButton->setEnabled(has);
     ui->saveButton->setEnabled(has);
 }
 
-void IecWindow::switchPage(int step)
-{
+void IecWindow::switchPage(int step) {
     const int count = ui->pages->count();
     ui->pages->setCurrentIndex((ui->pages->currentIndex() + step + count) % count);
 }

@@ -32,7 +32,7 @@ public:
     // settings: where units and inputs are kept; the application's own when
     // null. The window does not own it.
     explicit IecWindow(QSettings* settings = nullptr, char decimalSeparator = iecDecimalSeparator(QLocale::system()),
-                       QWidget* parent = nullptr);
+        QWidget* parent = nullptr);
     ~IecWindow() override;
 
     SizingPage& page(int index) const;

@@ -74,11 +74,9 @@ const std::array kPages = {
 // to the input its unit fills (q, qn or w), the others by their suffix.
 class PageReader {
 public:
-    PageReader(const Entries& entries, char decimalSeparator)
-        : entries_(entries), separator_(decimalSeparator) {}
+    PageReader(const Entries& entries, char decimalSeparator) : entries_(entries), separator_(decimalSeparator) {}
 
-    iec::FieldReader texts() const
-    {
+    iec::FieldReader texts() const {
         return [this](std::string_view suffix) -> std::string {
             if (suffix == "q" || suffix == "qn" || suffix == "w")
                 return suffix == flowSuffix() ? entries_.at("flow").text : std::string();
@@ -91,37 +89,35 @@ public:
     FlowInput flow() const { return unit("flow").flow; }
 
     // A value read in the field's chosen unit, in the library's unit.
-    double converted(std::string_view suffix, double value) const
-    {
+    double converted(std::string_view suffix, double value) const {
         const Unit& u = unit(suffix);
         return toLibrary(value, u, u.gauge ? atmosphere_kPa() : 0);
     }
     void convert(std::string_view suffix, double& value) const { value = converted(suffix, value); }
-    void convert(std::string_view suffix, std::optional<double>& value) const
-    {
-        if (value)
-            value = converted(suffix, *value);
+    void convert(std::string_view suffix, std::optional<double>& value) const {
+        if (value) value = converted(suffix, *value);
     }
 
 private:
     // The library's input the flow field fills.
-    std::string_view flowSuffix() const
-    {
+    std::string_view flowSuffix() const {
         switch (flow()) {
-        case FlowInput::Volume: return "q";
+        case FlowInput::Volume:
+            return "q";
         case FlowInput::NormalVolume:
-        case FlowInput::ActualVolume: return "qn";
-        case FlowInput::Mass: return "w";
-        case FlowInput::None: break;
+        case FlowInput::ActualVolume:
+            return "qn";
+        case FlowInput::Mass:
+            return "w";
+        case FlowInput::None:
+            break;
         }
         return {};
     }
 
     // Read only when some field is in gauge units.
-    double atmosphere_kPa() const
-    {
-        if (atmosphere_)
-            return *atmosphere_;
+    double atmosphere_kPa() const {
+        if (atmosphere_) return *atmosphere_;
         const std::string& text = entries_.at("atm").text;
         if (text.find_first_not_of(' ') == std::string::npos)
             throw iec::Error(iec::ErrorKind::Missing, "atm", "atm: required for gauge pressures");
@@ -134,8 +130,7 @@ private:
         if (!std::isfinite(value))
             throw iec::Error(iec::ErrorKind::BadNumber, "atm", "atm: '" + text + "' is beyond the range of a double");
         value = toLibrary(value, unit("atm"), 0);
-        if (!(value > 0))
-            throw iec::Error(iec::ErrorKind::NotPositive, "atm", "atm: must be above zero");
+        if (!(value > 0)) throw iec::Error(iec::ErrorKind::NotPositive, "atm", "atm: must be above zero");
         atmosphere_ = value;
         return value;
     }
@@ -146,19 +141,16 @@ private:
 };
 
 // The library names the q/qn/w input at fault; the page has one flow field.
-iec::Error onPage(const iec::Error& error)
-{
+iec::Error onPage(const iec::Error& error) {
     const std::string& f = error.field();
-    if (f == "q" || f == "qn" || f == "w")
-        return iec::Error(error.kind(), "flow", error.message(), error.steamKind());
+    if (f == "q" || f == "qn" || f == "w") return iec::Error(error.kind(), "flow", error.message(), error.steamKind());
     return error;
 }
 
 // The textbook calculation on texts of the values in its units, kPa
 // absolute among them; a failure of its arithmetic is said, not thrown.
-Textbook textbook(std::string_view code, const std::map<std::string_view, double>& values, double standardKv,
-                  std::string derived)
-{
+Textbook textbook(
+    std::string_view code, const std::map<std::string_view, double>& values, double standardKv, std::string derived) {
     Textbook book{code, std::nullopt, 0, std::move(derived), {}};
     const kv::Fields fields(
         [&](std::string_view suffix) {
@@ -175,13 +167,11 @@ Textbook textbook(std::string_view code, const std::map<std::string_view, double
     return book;
 }
 
-Textbook unavailable(std::string_view code, std::string why)
-{
+Textbook unavailable(std::string_view code, std::string why) {
     return Textbook{code, std::nullopt, 0, {}, std::move(why)};
 }
 
-Sizing sizeLiquid(const PageReader& page, char decimalSeparator)
-{
+Sizing sizeLiquid(const PageReader& page, char decimalSeparator) {
     iec::LiquidInput in = iec::readLiquid(page.texts(), decimalSeparator);
     // Read in the chosen units; from here on in the library's.
     page.convert("p1", in.p1_kPa);
@@ -200,16 +190,14 @@ Sizing sizeLiquid(const PageReader& page, char decimalSeparator)
     const double q = in.q_m3h ? *in.q_m3h : *in.w_kgh / in.rho_kgm3;
     const double r = in.rho_kgm3 / 1000;
     std::string derived = "r = ρ1/1000 = " + significant(r, decimalSeparator) + " g/cm³";
-    if (!in.q_m3h)
-        derived += "，Q = W/ρ1 = " + significant(q, decimalSeparator) + " m³/h";
+    if (!in.q_m3h) derived += "，Q = W/ρ1 = " + significant(q, decimalSeparator) + " m³/h";
     return {result, textbook("nlkv",
-                             {{"p1", in.p1_kPa}, {"p2", in.p2_kPa}, {"q", q}, {"r", r}, {"fl", in.fl},
-                              {"pc", in.pc_kPa}, {"pv", in.pv_kPa}},
-                             result.kv, derived)};
+                        {{"p1", in.p1_kPa}, {"p2", in.p2_kPa}, {"q", q}, {"r", r}, {"fl", in.fl}, {"pc", in.pc_kPa},
+                            {"pv", in.pv_kPa}},
+                        result.kv, derived)};
 }
 
-Sizing sizeGas(const PageReader& page, char decimalSeparator)
-{
+Sizing sizeGas(const PageReader& page, char decimalSeparator) {
     iec::GasInput in = iec::readGas(page.texts(), decimalSeparator);
     page.convert("p1", in.p1_kPa);
     page.convert("p2", in.p2_kPa);
@@ -227,8 +215,7 @@ Sizing sizeGas(const PageReader& page, char decimalSeparator)
         in.qn_Nm3h = normalFlow_Nm3h(*in.qn_Nm3h, in.p1_kPa, in.t_C, in.z);
     const iec::Result result = iec::sizeGas(in);
 
-    if (!in.fl)
-        return {result, unavailable("nqkv", "教科书新公式需要 FL（压力恢复系数），未给出")};
+    if (!in.fl) return {result, unavailable("nqkv", "教科书新公式需要 FL（压力恢复系数），未给出")};
     // The textbook's normal-state density, g/L, and its normal flow.
     const double rn = in.M_kgkmol / kNormalMolarVolume_m3kmol;
     const double qn = in.qn_Nm3h ? *in.qn_Nm3h : *in.w_kgh / rn;
@@ -237,14 +224,12 @@ Sizing sizeGas(const PageReader& page, char decimalSeparator)
         derived += "，Qn = W/rn = " + significant(qn, decimalSeparator) + " m³/h";
     else if (page.flow() == FlowInput::ActualVolume)
         derived += "，Qn = " + significant(qn, decimalSeparator) + " m³/h";
-    return {result, textbook("nqkv",
-                             {{"p1", in.p1_kPa}, {"p2", in.p2_kPa}, {"qn", qn}, {"rn", rn}, {"t", in.t_C},
-                              {"fl", *in.fl}},
-                             result.kv, derived)};
+    return {result,
+        textbook("nqkv", {{"p1", in.p1_kPa}, {"p2", in.p2_kPa}, {"qn", qn}, {"rn", rn}, {"t", in.t_C}, {"fl", *in.fl}},
+            result.kv, derived)};
 }
 
-Sizing sizeSteam(const PageReader& page, char decimalSeparator)
-{
+Sizing sizeSteam(const PageReader& page, char decimalSeparator) {
     iec::SteamInput in = iec::readSteam(page.texts(), decimalSeparator);
     page.convert("p1", in.p1_kPa);
     page.convert("p2", in.p2_kPa);
@@ -256,8 +241,7 @@ Sizing sizeSteam(const PageReader& page, char decimalSeparator)
     const iec::Result result = iec::sizeSteam(in);
 
     const std::string_view code = in.t_C ? "ngrqt" : "nbhqt";
-    if (!in.fl)
-        return {result, unavailable(code, "教科书新公式需要 FL（压力恢复系数），未给出")};
+    if (!in.fl) return {result, unavailable(code, "教科书新公式需要 FL（压力恢复系数），未给出")};
     std::map<std::string_view, double> values = {
         {"p1", in.p1_kPa}, {"p2", in.p2_kPa}, {"gs", in.w_kgh}, {"fl", *in.fl}};
     std::string derived;
@@ -273,37 +257,28 @@ Sizing sizeSteam(const PageReader& page, char decimalSeparator)
 
 }  // namespace
 
-const PageSpec& pageSpec(Medium medium)
-{
-    return kPages[std::size_t(medium)];
-}
+const PageSpec& pageSpec(Medium medium) { return kPages[std::size_t(medium)]; }
 
-std::span<const PageSpec> pageSpecs()
-{
-    return kPages;
-}
+std::span<const PageSpec> pageSpecs() { return kPages; }
 
-std::string fieldLabel(const FieldSpec& field)
-{
-    return std::string(field.symbol) + " " + std::string(field.name);
-}
+std::string fieldLabel(const FieldSpec& field) { return std::string(field.symbol) + " " + std::string(field.name); }
 
-const FieldSpec* findField(const PageSpec& page, std::string_view suffix)
-{
+const FieldSpec* findField(const PageSpec& page, std::string_view suffix) {
     for (const FieldSpec& field : page.fields)
-        if (field.suffix == suffix)
-            return &field;
+        if (field.suffix == suffix) return &field;
     return nullptr;
 }
 
-Sizing size(Medium medium, const Entries& entries, char decimalSeparator)
-{
+Sizing size(Medium medium, const Entries& entries, char decimalSeparator) {
     const PageReader page(entries, decimalSeparator);
     try {
         switch (medium) {
-        case Medium::Liquid: return sizeLiquid(page, decimalSeparator);
-        case Medium::Gas: return sizeGas(page, decimalSeparator);
-        case Medium::Steam: return sizeSteam(page, decimalSeparator);
+        case Medium::Liquid:
+            return sizeLiquid(page, decimalSeparator);
+        case Medium::Gas:
+            return sizeGas(page, decimalSeparator);
+        case Medium::Steam:
+            return sizeSteam(page, decimalSeparator);
         }
     } catch (const iec::Error& error) {
         throw onPage(error);

@@ -27,7 +27,7 @@ struct FieldSpec {
     std::string_view symbol;  // "P1"
     std::string_view name;    // "阀前压力"
     Quantity quantity;
-    bool optional;            // may be left empty
+    bool optional;                                 // may be left empty
     std::optional<double> initial = std::nullopt;  // in the library's unit, before anything is typed
 };
 
@@ -54,11 +54,11 @@ using Entries = std::map<std::string, Entry, std::less<>>;
 
 // The textbook's new formula on the standard's inputs.
 struct Textbook {
-    std::string_view code;        // "nlkv", "nqkv", "nbhqt", "ngrqt"
+    std::string_view code;  // "nlkv", "nqkv", "nbhqt", "ngrqt"
     std::optional<kv::Result> result;
-    double differencePercent = 0; // (textbook − standard) / standard
-    std::string derived;          // how its inputs came from the standard's: "r = ρ1/1000 = 0.9654 g/cm³"
-    std::string unavailable;      // why there is no value, when there is none
+    double differencePercent = 0;  // (textbook − standard) / standard
+    std::string derived;           // how its inputs came from the standard's: "r = ρ1/1000 = 0.9654 g/cm³"
+    std::string unavailable;       // why there is no value, when there is none
 };
 
 struct Sizing {

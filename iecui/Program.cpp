@@ -3,8 +3,7 @@
 
 #include "IecWindow.h"
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     // The settings live under these names: ~/.config/qingyu-valve/kvcalc-iec.conf.
     QCoreApplication::setOrganizationName(QStringLiteral("qingyu-valve"));
@@ -12,8 +11,7 @@ int main(int argc, char* argv[])
     QGuiApplication::setApplicationDisplayName(QStringLiteral("调节阀流量系数计算 — IEC 60534-2-1 / GB/T 17213.2"));
     QGuiApplication::setDesktopFileName(QStringLiteral("cn.qingyu.KvCalc.Iec"));
     QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/kvcalc-%1.png").arg(size));
+    for (const int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/icons/kvcalc-%1.png").arg(size));
     QGuiApplication::setWindowIcon(icon);
     IecWindow window;
     window.show();

@@ -16,38 +16,28 @@ namespace iecui {
 
 namespace {
 
-QString qs(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
-ReportLine numberLine(QString key, double value, std::string_view unit, char separator)
-{
+ReportLine numberLine(QString key, double value, std::string_view unit, char separator) {
     return {std::move(key), qs(significant(value, separator)), qs(shortest(value, separator)), qs(unit)};
 }
 
-ReportLine textLine(QString key, QString value, QString unit = {})
-{
+ReportLine textLine(QString key, QString value, QString unit = {}) {
     return {std::move(key), value, value, std::move(unit)};
 }
 
 }  // namespace
 
-QString programVersion()
-{
-    return QStringLiteral("kvcalc-iec " KVCALC_VERSION);
-}
+QString programVersion() { return QStringLiteral("kvcalc-iec " KVCALC_VERSION); }
 
-Report makeReport(const PageSpec& page, const Entries& entries, const Sizing& sizing, char separator,
-                  const QDateTime& when)
-{
+Report makeReport(
+    const PageSpec& page, const Entries& entries, const Sizing& sizing, char separator, const QDateTime& when) {
     Report report;
     report.medium = qs(page.title);
     report.when = when;
     for (const FieldSpec& field : page.fields) {
         const auto entry = entries.find(field.suffix);
-        if (entry == entries.end())
-            continue;
+        if (entry == entries.end()) continue;
         const QString text = qs(entry->second.text).trimmed();
         const QString unit = entry->second.unit ? qs(entry->second.unit->label) : QString();
         report.inputs.push_back({qs(fieldLabel(field)), text.isEmpty() ? QStringLiteral("未给出") : text, text, unit});
@@ -63,7 +53,8 @@ Report makeReport(const PageSpec& page, const Entries& entries, const Sizing& si
             report.results.push_back(
                 numberLine(qs(factor.symbol) + QLatin1Char(' ') + qs(factor.name), *value, factor.unit, separator));
     for (const iec::Equation equation : r.equations)
-        report.equations.append(qs(iec::equationNumber(equation)) + QLatin1Char(' ') + qs(iecui::equationText(equation)));
+        report.equations.append(
+            qs(iec::equationNumber(equation)) + QLatin1Char(' ') + qs(iecui::equationText(equation)));
     for (const iec::Assumption assumption : r.assumptions)
         report.assumptions.append(qs(iecui::assumptionText(assumption)));
 
@@ -72,35 +63,28 @@ Report makeReport(const PageSpec& page, const Entries& entries, const Sizing& si
     if (book.result) {
         const QString kv = qs(kv::FormatResult(book.result->kv, separator)).trimmed();
         report.textbook.push_back({QStringLiteral("教科书 Kv"), kv, qs(shortest(double(book.result->kv), separator)),
-                                   QStringLiteral("m³/h")});
+            QStringLiteral("m³/h")});
         report.textbook.push_back(textLine(QStringLiteral("教科书流动状态"), qs(kv::stateText(book.result->state))));
         report.textbook.push_back({QStringLiteral("与标准相差"), qs(signedPercent(book.differencePercent, separator)),
-                                   qs(shortest(book.differencePercent, separator)), QStringLiteral("%")});
-        if (!book.derived.empty())
-            report.textbook.push_back(textLine(QStringLiteral("换算"), qs(book.derived)));
+            qs(shortest(book.differencePercent, separator)), QStringLiteral("%")});
+        if (!book.derived.empty()) report.textbook.push_back(textLine(QStringLiteral("换算"), qs(book.derived)));
     } else {
         report.textbook.push_back(textLine(QStringLiteral("无法比较"), qs(book.unavailable)));
     }
     return report;
 }
 
-QString clipboardText(const Report& report)
-{
+QString clipboardText(const Report& report) {
     QString text;
     const auto add = [&](const ReportLine& line) {
         text += line.key + QLatin1Char('\t') + line.exact + QLatin1Char('\t') + line.unit + QLatin1Char('\n');
     };
     add(textLine(QStringLiteral("介质"), report.medium));
-    for (const ReportLine& line : report.inputs)
-        add(line);
-    for (const ReportLine& line : report.results)
-        add(line);
-    for (const QString& equation : report.equations)
-        add(textLine(QStringLiteral("所用公式"), equation));
-    for (const QString& assumption : report.assumptions)
-        add(textLine(QStringLiteral("假设"), assumption));
-    for (const ReportLine& line : report.textbook)
-        add(line);
+    for (const ReportLine& line : report.inputs) add(line);
+    for (const ReportLine& line : report.results) add(line);
+    for (const QString& equation : report.equations) add(textLine(QStringLiteral("所用公式"), equation));
+    for (const QString& assumption : report.assumptions) add(textLine(QStringLiteral("假设"), assumption));
+    for (const ReportLine& line : report.textbook) add(line);
     return text;
 }
 
@@ -112,20 +96,18 @@ class Sheet {
 public:
     Sheet(QPainter& painter, QRectF area) : painter_(painter), area_(area), y_(area.top()) {}
 
-    void font(double points, bool bold = false)
-    {
+    void font(double points, bool bold = false) {
         QFont f;
         // DejaVu Sans takes the Latin, Greek and the signs (℃, ³), WenQuanYi
         // Micro Hei the Chinese; both are TrueType and are embedded.
         f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei"),
-                       QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun")});
+            QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun")});
         f.setPointSizeF(points);
         f.setBold(bold);
         painter_.setFont(f);
     }
 
-    void text(const QString& line, double indent = 0)
-    {
+    void text(const QString& line, double indent = 0) {
         const QRectF box(area_.left() + indent, y_, area_.width() - indent, area_.bottom() - y_);
         const QRectF used = painter_.boundingRect(box, Qt::TextWordWrap, line);
         painter_.drawText(box, Qt::TextWordWrap, line);
@@ -133,8 +115,7 @@ public:
     }
 
     // A section title across the page; a second one may head its right half.
-    void heading(const QString& title, const QString& rightTitle = {})
-    {
+    void heading(const QString& title, const QString& rightTitle = {}) {
         y_ += 6;
         font(10.5, true);
         if (!rightTitle.isEmpty())
@@ -146,8 +127,7 @@ public:
     }
 
     // Rows of key, value, unit in three columns, in the left or right half.
-    double table(const std::vector<ReportLine>& lines, double left, double width, double top)
-    {
+    double table(const std::vector<ReportLine>& lines, double left, double width, double top) {
         font(9);
         const double line = QFontMetricsF(painter_.font()).lineSpacing();
         double y = top;
@@ -174,24 +154,23 @@ private:
 
 }  // namespace
 
-bool writePdf(const Report& report, const QString& path)
-{
+bool writePdf(const Report& report, const QString& path) {
     QPdfWriter writer(path);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 16, 18, 16),
-                                     QPageLayout::Millimeter));
+    writer.setPageLayout(QPageLayout(
+        QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 16, 18, 16), QPageLayout::Millimeter));
     writer.setResolution(72);  // one unit is one point
     writer.setTitle(QStringLiteral("调节阀流量系数计算书 — ") + report.medium);
     writer.setCreator(programVersion());
     QPainter painter;
-    if (!painter.begin(&writer))
-        return false;
+    if (!painter.begin(&writer)) return false;
     Sheet sheet(painter, QRectF(QPointF(0, 0), writer.pageLayout().paintRect(QPageLayout::Point).size()));
 
     sheet.font(15, true);
     sheet.text(QStringLiteral("调节阀流量系数计算书"));
     sheet.font(9.5);
     sheet.text(QStringLiteral("IEC 60534-2-1:2011 / GB/T 17213.2-2017    介质：%1").arg(report.medium));
-    sheet.text(QStringLiteral("%1    %2").arg(report.when.toString(QStringLiteral("yyyy-MM-dd HH:mm")), programVersion()));
+    sheet.text(
+        QStringLiteral("%1    %2").arg(report.when.toString(QStringLiteral("yyyy-MM-dd HH:mm")), programVersion()));
 
     const double half = sheet.area().width() / 2;
     sheet.heading(QStringLiteral("输入"), QStringLiteral("结果"));
@@ -201,16 +180,15 @@ bool writePdf(const Report& report, const QString& path)
     sheet.moveTo(std::max(leftEnd, rightEnd));
 
     sheet.heading(QStringLiteral("所用公式（IEC 60534-2-1 式号）"));
-    for (const QString& equation : report.equations)
-        sheet.text(equation);
+    for (const QString& equation : report.equations) sheet.text(equation);
     if (!report.assumptions.isEmpty()) {
         sheet.heading(QStringLiteral("假设"));
-        for (const QString& assumption : report.assumptions)
-            sheet.text(assumption);
+        for (const QString& assumption : report.assumptions) sheet.text(assumption);
     }
     sheet.heading(QStringLiteral("教科书新公式对比"));
     for (const ReportLine& line : report.textbook)
-        sheet.text(line.key + QStringLiteral("：") + line.value + (line.unit.isEmpty() ? QString() : QLatin1Char(' ') + line.unit));
+        sheet.text(line.key + QStringLiteral("：") + line.value +
+                   (line.unit.isEmpty() ? QString() : QLatin1Char(' ') + line.unit));
     return painter.end();
 }
 

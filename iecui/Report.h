@@ -29,8 +29,8 @@ struct Report {
     QDateTime when;
 };
 
-Report makeReport(const PageSpec& page, const Entries& entries, const Sizing& sizing, char decimalSeparator,
-                  const QDateTime& when);
+Report makeReport(
+    const PageSpec& page, const Entries& entries, const Sizing& sizing, char decimalSeparator, const QDateTime& when);
 
 // One "key\tvalue\tunit" line per input and result, with every digit.
 QString clipboardText(const Report& report);

@@ -11,32 +11,24 @@
 
 namespace iecui {
 
-std::string_view textbookName(std::string_view code)
-{
-    if (code == "nlkv")
-        return "液体新公式";
-    if (code == "nqkv")
-        return "气体新公式";
-    if (code == "nbhqt")
-        return "饱和蒸汽新公式";
-    if (code == "ngrqt")
-        return "过热蒸汽新公式";
+std::string_view textbookName(std::string_view code) {
+    if (code == "nlkv") return "液体新公式";
+    if (code == "nqkv") return "气体新公式";
+    if (code == "nbhqt") return "饱和蒸汽新公式";
+    if (code == "ngrqt") return "过热蒸汽新公式";
     return code;
 }
 
-std::string signedPercent(double percent, char decimalSeparator)
-{
+std::string signedPercent(double percent, char decimalSeparator) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%+.2f", percent);
     std::string text = buffer;
     for (char& c : text)
-        if (c == '.')
-            c = decimalSeparator;
+        if (c == '.') c = decimalSeparator;
     return text;
 }
 
-std::string percentText(double percent, char decimalSeparator)
-{
+std::string percentText(double percent, char decimalSeparator) {
     return signedPercent(percent, decimalSeparator) + " %";
 }
 
@@ -44,15 +36,11 @@ std::string percentText(double percent, char decimalSeparator)
 
 namespace {
 
-QString qs(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 }  // namespace
 
-ResultsView::ResultsView(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::ResultsView>())
-{
+ResultsView::ResultsView(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::ResultsView>()) {
     ui->setupUi(this);
     ui->factors->setAccessibleName(ui->label_factors->text());
     ui->equations->setAccessibleName(ui->label_equations->text());
@@ -61,8 +49,7 @@ ResultsView::ResultsView(QWidget* parent) : QWidget(parent), ui(std::make_unique
 
 ResultsView::~ResultsView() = default;
 
-void ResultsView::show(const iecui::Sizing& sizing, char decimalSeparator)
-{
+void ResultsView::show(const iecui::Sizing& sizing, char decimalSeparator) {
     clear();
     const iec::Result& r = sizing.result;
     ui->result_kv->setText(qs(iecui::significant(r.kv, decimalSeparator)));
@@ -72,18 +59,18 @@ void ResultsView::show(const iecui::Sizing& sizing, char decimalSeparator)
 
     for (const iecui::Factor& factor : iecui::factors()) {
         const std::optional<double>& value = r.*factor.value;
-        if (!value)
-            continue;
+        if (!value) continue;
         const int row = ui->factors->rowCount();
         ui->factors->insertRow(row);
-        const QString cells[] = {qs(factor.symbol), qs(iecui::significant(*value, decimalSeparator)), qs(factor.unit),
-                                 qs(factor.name)};
+        const QString cells[] = {
+            qs(factor.symbol), qs(iecui::significant(*value, decimalSeparator)), qs(factor.unit), qs(factor.name)};
         for (int column = 0; column < 4; ++column)
             ui->factors->setItem(row, column, new QTableWidgetItem(cells[column]));
     }
     ui->factors->resizeColumnsToContents();
     for (const iec::Equation equation : r.equations)
-        ui->equations->addItem(qs(iec::equationNumber(equation)) + QLatin1Char(' ') + qs(iecui::equationText(equation)));
+        ui->equations->addItem(
+            qs(iec::equationNumber(equation)) + QLatin1Char(' ') + qs(iecui::equationText(equation)));
     for (const iec::Assumption assumption : r.assumptions)
         ui->assumptions->addItem(qs(iecui::assumptionText(assumption)));
 
@@ -93,27 +80,24 @@ void ResultsView::show(const iecui::Sizing& sizing, char decimalSeparator)
         ui->textbook_kv->setText(qs(kv::FormatResult(book.result->kv, decimalSeparator)).trimmed());
         ui->textbook_state->setText(qs(kv::stateText(book.result->state)));
         ui->textbook_difference->setText(qs(iecui::percentText(book.differencePercent, decimalSeparator)));
-        if (!book.derived.empty())
-            note += QStringLiteral("；") + qs(book.derived);
+        if (!book.derived.empty()) note += QStringLiteral("；") + qs(book.derived);
     } else {
         note += QStringLiteral("：") + qs(book.unavailable);
     }
     ui->textbook_note->setText(note);
 }
 
-void ResultsView::showMessage(const QString& message)
-{
+void ResultsView::showMessage(const QString& message) {
     clear();
     ui->message->setText(message);
     ui->message->setVisible(true);
 }
 
-void ResultsView::clear()
-{
+void ResultsView::clear() {
     ui->message->clear();
     ui->message->setVisible(false);
     for (QLineEdit* edit : {ui->result_kv, ui->result_cv, ui->result_state, ui->result_regime, ui->textbook_kv,
-                            ui->textbook_state, ui->textbook_difference})
+             ui->textbook_state, ui->textbook_difference})
         edit->clear();
     ui->factors->setRowCount(0);
     ui->equations->clear();

@@ -16,15 +16,9 @@
 
 namespace {
 
-QString qs(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
-QString named(const char* prefix, std::string_view suffix)
-{
-    return QLatin1String(prefix) + qs(suffix);
-}
+QString named(const char* prefix, std::string_view suffix) { return QLatin1String(prefix) + qs(suffix); }
 
 }  // namespace
 
@@ -32,19 +26,16 @@ SizingPage::SizingPage(iecui::Medium medium, QWidget* parent) : QWidget(parent),
 
 SizingPage::~SizingPage() = default;
 
-void SizingPage::bindForm()
-{
+void SizingPage::bindForm() {
     results_ = findChild<ResultsView*>(QStringLiteral("results"));
-    if (!results_)
-        throw std::logic_error("page form without results");
+    if (!results_) throw std::logic_error("page form without results");
     for (const iecui::FieldSpec& field : spec_.fields) {
         QLineEdit* line = edit(field.suffix);
         if (!line || !errorLabel(field.suffix))
             throw std::logic_error("page form without field " + std::string(field.suffix));
         const auto units = iecui::unitsOf(field.quantity);
         if (QComboBox* chooser = unitChooser(field.suffix)) {
-            for (const iecui::Unit& unit : units)
-                chooser->addItem(qs(unit.label), qs(unit.key));
+            for (const iecui::Unit& unit : units) chooser->addItem(qs(unit.label), qs(unit.key));
             // Screen readers on Linux read a chooser by its current unit;
             // the description says whose unit it is.
             chooser->setAccessibleName(qs(field.symbol) + QStringLiteral(" 单位"));
@@ -55,38 +46,28 @@ void SizingPage::bindForm()
     }
 }
 
-QLineEdit* SizingPage::edit(std::string_view suffix) const
-{
-    return findChild<QLineEdit*>(named("edit_", suffix));
-}
+QLineEdit* SizingPage::edit(std::string_view suffix) const { return findChild<QLineEdit*>(named("edit_", suffix)); }
 
-QComboBox* SizingPage::unitChooser(std::string_view suffix) const
-{
+QComboBox* SizingPage::unitChooser(std::string_view suffix) const {
     return findChild<QComboBox*>(named("unit_", suffix));
 }
 
-QLabel* SizingPage::errorLabel(std::string_view suffix) const
-{
-    return findChild<QLabel*>(named("error_", suffix));
-}
+QLabel* SizingPage::errorLabel(std::string_view suffix) const { return findChild<QLabel*>(named("error_", suffix)); }
 
-const iecui::Unit& SizingPage::chosenUnit(const iecui::FieldSpec& field) const
-{
+const iecui::Unit& SizingPage::chosenUnit(const iecui::FieldSpec& field) const {
     const QComboBox* chooser = unitChooser(field.suffix);
     const QString key = chooser ? chooser->currentData().toString() : QString();
     return iecui::unitByKey(field.quantity, key.toStdString());
 }
 
-iecui::Entries SizingPage::entries() const
-{
+iecui::Entries SizingPage::entries() const {
     iecui::Entries entries;
     for (const iecui::FieldSpec& field : spec_.fields)
         entries[std::string(field.suffix)] = {edit(field.suffix)->text().toStdString(), &chosenUnit(field)};
     return entries;
 }
 
-void SizingPage::calculate()
-{
+void SizingPage::calculate() {
     clearErrors();
     last_.reset();
     lastEntries_.reset();
@@ -107,8 +88,7 @@ void SizingPage::calculate()
     emit calculated(false);
 }
 
-void SizingPage::showError(const iec::Error& error)
-{
+void SizingPage::showError(const iec::Error& error) {
     const iecui::FieldSpec* field = iecui::findField(spec_, error.field());
     if (!field) {
         results_->showMessage(QStringLiteral("无法计算：") + qs(iecui::errorText(error)));
@@ -120,21 +100,16 @@ void SizingPage::showError(const iec::Error& error)
     results_->showMessage(QStringLiteral("输入有误，见 ") + qs(iecui::fieldLabel(*field)));
 }
 
-void SizingPage::clearErrors()
-{
-    for (const iecui::FieldSpec& field : spec_.fields)
-        errorLabel(field.suffix)->clear();
+void SizingPage::clearErrors() {
+    for (const iecui::FieldSpec& field : spec_.fields) errorLabel(field.suffix)->clear();
 }
 
-std::optional<iecui::Report> SizingPage::report() const
-{
-    if (!last_)
-        return std::nullopt;
+std::optional<iecui::Report> SizingPage::report() const {
+    if (!last_) return std::nullopt;
     return iecui::makeReport(spec_, *lastEntries_, *last_, separator_, QDateTime::currentDateTime());
 }
 
-void SizingPage::save(QSettings& settings) const
-{
+void SizingPage::save(QSettings& settings) const {
     settings.beginGroup(qs(spec_.key));
     for (const iecui::FieldSpec& field : spec_.fields) {
         const QString suffix = qs(field.suffix);
@@ -145,8 +120,7 @@ void SizingPage::save(QSettings& settings) const
     settings.endGroup();
 }
 
-void SizingPage::restore(QSettings& settings)
-{
+void SizingPage::restore(QSettings& settings) {
     settings.beginGroup(qs(spec_.key));
     for (const iecui::FieldSpec& field : spec_.fields) {
         const QString suffix = qs(field.suffix);
@@ -157,31 +131,27 @@ void SizingPage::restore(QSettings& settings)
             edit(field.suffix)->setText(qs(iecui::shortest(*field.initial, separator_)));
         if (QComboBox* chooser = unitChooser(field.suffix)) {
             const int index = chooser->findData(settings.value(QStringLiteral("units/") + suffix));
-            if (index >= 0)
-                chooser->setCurrentIndex(index);
+            if (index >= 0) chooser->setCurrentIndex(index);
         }
     }
     settings.endGroup();
 }
 
 LiquidPage::LiquidPage(QWidget* parent)
-    : SizingPage(iecui::Medium::Liquid, parent), ui(std::make_unique<Ui::LiquidPage>())
-{
+    : SizingPage(iecui::Medium::Liquid, parent), ui(std::make_unique<Ui::LiquidPage>()) {
     ui->setupUi(this);
     bindForm();
 }
 LiquidPage::~LiquidPage() = default;
 
-GasPage::GasPage(QWidget* parent) : SizingPage(iecui::Medium::Gas, parent), ui(std::make_unique<Ui::GasPage>())
-{
+GasPage::GasPage(QWidget* parent) : SizingPage(iecui::Medium::Gas, parent), ui(std::make_unique<Ui::GasPage>()) {
     ui->setupUi(this);
     bindForm();
 }
 GasPage::~GasPage() = default;
 
 SteamPage::SteamPage(QWidget* parent)
-    : SizingPage(iecui::Medium::Steam, parent), ui(std::make_unique<Ui::SteamPage>())
-{
+    : SizingPage(iecui::Medium::Steam, parent), ui(std::make_unique<Ui::SteamPage>()) {
     ui->setupUi(this);
     bindForm();
 }

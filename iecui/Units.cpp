@@ -46,41 +46,47 @@ constexpr std::array kNone = {Unit{"", "", 1, 0, false, FlowInput::None}};
 
 }  // namespace
 
-std::span<const Unit> unitsOf(Quantity quantity)
-{
+std::span<const Unit> unitsOf(Quantity quantity) {
     switch (quantity) {
-    case Quantity::None: return kNone;
-    case Quantity::Pressure: return kPressure;
-    case Quantity::AbsolutePressure: return kAbsolutePressure;
-    case Quantity::LiquidFlow: return kLiquidFlow;
-    case Quantity::GasFlow: return kGasFlow;
-    case Quantity::SteamFlow: return kSteamFlow;
-    case Quantity::Temperature: return kTemperature;
-    case Quantity::Length: return kLength;
-    case Quantity::Density: return kDensity;
-    case Quantity::Viscosity: return kViscosity;
-    case Quantity::MolarMass: return kMolarMass;
+    case Quantity::None:
+        return kNone;
+    case Quantity::Pressure:
+        return kPressure;
+    case Quantity::AbsolutePressure:
+        return kAbsolutePressure;
+    case Quantity::LiquidFlow:
+        return kLiquidFlow;
+    case Quantity::GasFlow:
+        return kGasFlow;
+    case Quantity::SteamFlow:
+        return kSteamFlow;
+    case Quantity::Temperature:
+        return kTemperature;
+    case Quantity::Length:
+        return kLength;
+    case Quantity::Density:
+        return kDensity;
+    case Quantity::Viscosity:
+        return kViscosity;
+    case Quantity::MolarMass:
+        return kMolarMass;
     }
     return kNone;
 }
 
-const Unit& unitByKey(Quantity quantity, std::string_view key)
-{
+const Unit& unitByKey(Quantity quantity, std::string_view key) {
     const std::span<const Unit> units = unitsOf(quantity);
     for (const Unit& unit : units)
-        if (unit.key == key)
-            return unit;
+        if (unit.key == key) return unit;
     return units.front();
 }
 
-double toLibrary(double value, const Unit& unit, double atmosphere_kPa)
-{
+double toLibrary(double value, const Unit& unit, double atmosphere_kPa) {
     const double converted = value * unit.scale + unit.offset;
     return unit.gauge ? converted + atmosphere_kPa : converted;
 }
 
-double normalFlow_Nm3h(double q_m3h, double p1_kPa, double t1_C, double z)
-{
+double normalFlow_Nm3h(double q_m3h, double p1_kPa, double t1_C, double z) {
     return q_m3h * (p1_kPa / kNormalPressure_kPa) * (kNormalTemperature_K / (t1_C + kNormalTemperature_K)) / z;
 }
 

@@ -6,8 +6,7 @@
 #include "Examples.h"
 #include "Format.h"
 
-int main()
-{
+int main() {
     std::puts(iecui::significant(examples().front().library().kv, '.').c_str());
     return 0;
 }

@@ -16,136 +16,129 @@ struct Example {
     std::function<iec::Result()> library;
 };
 
-inline const std::vector<Example>& examples()
-{
+inline const std::vector<Example>& examples() {
     static const std::vector<Example> all = {
         // Water at 90 ℃ through a 150 mm globe valve; pressures in bar gauge
         // (680 and 220 kPa absolute), Pc in MPa, the flow as mass: 360 m³/h
         // of 965.4 kg/m³ is 347.544 t/h.
-        {"water, non-choked, bar gauge and t/h",
-         0,
-         {{"p1", "5.78675"}, {"p2", "1.18675"}, {"flow", "347.544"}, {"rho", "965.4"}, {"pv", "70.1"},
-          {"pc", "22.12"}, {"fl", "0.9"}, {"fd", "0.46"}, {"mu", "0.3147204"}, {"d", "150"}},
-         {{"p1", "bar.g"}, {"p2", "bar.g"}, {"flow", "t/h"}, {"pc", "MPa"}},
-         [] {
-             iec::LiquidInput in;
-             in.p1_kPa = 680;
-             in.p2_kPa = 220;
-             in.w_kgh = 347544;
-             in.rho_kgm3 = 965.4;
-             in.pv_kPa = 70.1;
-             in.pc_kPa = 22120;
-             in.fl = 0.9;
-             in.fd = 0.46;
-             in.mu_mPas = 0.3147204;
-             in.d_mm = 150;
-             return iec::sizeLiquid(in);
-         }},
+        {"water, non-choked, bar gauge and t/h", 0,
+            {{"p1", "5.78675"}, {"p2", "1.18675"}, {"flow", "347.544"}, {"rho", "965.4"}, {"pv", "70.1"},
+                {"pc", "22.12"}, {"fl", "0.9"}, {"fd", "0.46"}, {"mu", "0.3147204"}, {"d", "150"}},
+            {{"p1", "bar.g"}, {"p2", "bar.g"}, {"flow", "t/h"}, {"pc", "MPa"}},
+            [] {
+                iec::LiquidInput in;
+                in.p1_kPa = 680;
+                in.p2_kPa = 220;
+                in.w_kgh = 347544;
+                in.rho_kgm3 = 965.4;
+                in.pv_kPa = 70.1;
+                in.pc_kPa = 22120;
+                in.fl = 0.9;
+                in.fd = 0.46;
+                in.mu_mPas = 0.3147204;
+                in.d_mm = 150;
+                return iec::sizeLiquid(in);
+            }},
         // The same water through a 100 mm segmented ball valve: choked.
         // Pressures in MPa absolute, Pv in bar.
-        {"water, choked, MPa and bar",
-         0,
-         {{"p1", "0.68"}, {"p2", "0.22"}, {"flow", "360"}, {"rho", "965.4"}, {"pv", "0.701"}, {"pc", "22120"},
-          {"fl", "0.6"}, {"fd", "0.98"}, {"mu", "0.3147204"}, {"d", "100"}},
-         {{"p1", "MPa"}, {"p2", "MPa"}, {"pv", "bar"}},
-         [] {
-             iec::LiquidInput in;
-             in.p1_kPa = 680;
-             in.p2_kPa = 220;
-             in.q_m3h = 360;
-             in.rho_kgm3 = 965.4;
-             in.pv_kPa = 70.1;
-             in.pc_kPa = 22120;
-             in.fl = 0.6;
-             in.fd = 0.98;
-             in.mu_mPas = 0.3147204;
-             in.d_mm = 100;
-             return iec::sizeLiquid(in);
-         }},
+        {"water, choked, MPa and bar", 0,
+            {{"p1", "0.68"}, {"p2", "0.22"}, {"flow", "360"}, {"rho", "965.4"}, {"pv", "0.701"}, {"pc", "22120"},
+                {"fl", "0.6"}, {"fd", "0.98"}, {"mu", "0.3147204"}, {"d", "100"}},
+            {{"p1", "MPa"}, {"p2", "MPa"}, {"pv", "bar"}},
+            [] {
+                iec::LiquidInput in;
+                in.p1_kPa = 680;
+                in.p2_kPa = 220;
+                in.q_m3h = 360;
+                in.rho_kgm3 = 965.4;
+                in.pv_kPa = 70.1;
+                in.pc_kPa = 22120;
+                in.fl = 0.6;
+                in.fd = 0.98;
+                in.mu_mPas = 0.3147204;
+                in.d_mm = 100;
+                return iec::sizeLiquid(in);
+            }},
         // Carbon dioxide at 433 K through a 50 mm rotary valve between 80 and
         // 100 mm pipes; pressures in MPa, the temperature in kelvin.
-        {"carbon dioxide with reducers, MPa and K",
-         1,
-         {{"p1", "0.68"}, {"p2", "0.31"}, {"flow", "3800"}, {"t", "433.15"}, {"m", "44.01"}, {"gamma", "1.30"},
-          {"z", "0.988"}, {"xt", "0.60"}, {"fl", "0.85"}, {"fd", "0.42"}, {"mu", "0.014665"}, {"d", "50"},
-          {"d1", "80"}, {"d2", "100"}},
-         {{"p1", "MPa"}, {"p2", "MPa"}, {"t", "K"}},
-         [] {
-             iec::GasInput in;
-             in.p1_kPa = 680;
-             in.p2_kPa = 310;
-             in.qn_Nm3h = 3800;
-             in.t_C = 160;
-             in.M_kgkmol = 44.01;
-             in.gamma = 1.30;
-             in.z = 0.988;
-             in.xt = 0.60;
-             in.fl = 0.85;
-             in.fd = 0.42;
-             in.mu_mPas = 0.014665;
-             in.d_mm = 50;
-             in.d1_mm = 80;
-             in.d2_mm = 100;
-             return iec::sizeGas(in);
-         }},
+        {"carbon dioxide with reducers, MPa and K", 1,
+            {{"p1", "0.68"}, {"p2", "0.31"}, {"flow", "3800"}, {"t", "433.15"}, {"m", "44.01"}, {"gamma", "1.30"},
+                {"z", "0.988"}, {"xt", "0.60"}, {"fl", "0.85"}, {"fd", "0.42"}, {"mu", "0.014665"}, {"d", "50"},
+                {"d1", "80"}, {"d2", "100"}},
+            {{"p1", "MPa"}, {"p2", "MPa"}, {"t", "K"}},
+            [] {
+                iec::GasInput in;
+                in.p1_kPa = 680;
+                in.p2_kPa = 310;
+                in.qn_Nm3h = 3800;
+                in.t_C = 160;
+                in.M_kgkmol = 44.01;
+                in.gamma = 1.30;
+                in.z = 0.988;
+                in.xt = 0.60;
+                in.fl = 0.85;
+                in.fd = 0.42;
+                in.mu_mPas = 0.014665;
+                in.d_mm = 50;
+                in.d1_mm = 80;
+                in.d2_mm = 100;
+                return iec::sizeGas(in);
+            }},
         // Argon through a small-flow trim: kPa gauge (280 and 130 kPa
         // absolute), and the flow at inlet conditions: 0.46 Nm³/h at 280 kPa
         // and 320.15 K is 0.46 × (101.325/280) × (320.15/273.15) m³/h.
-        {"argon, small-flow trim, kPa gauge and m3/h at inlet",
-         1,
-         {{"p1", "178.675"}, {"p2", "28.675"}, {"flow", "0.19510514140582097"}, {"t", "47"}, {"m", "39.95"},
-          {"gamma", "1.67"}, {"z", "1"}, {"xt", "0.8"}, {"fl", "0.98"}, {"fd", "0.07"}, {"mu", "0.05625"},
-          {"d", "15"}},
-         {{"p1", "kPa.g"}, {"p2", "kPa.g"}, {"flow", "m3/h"}},
-         [] {
-             iec::GasInput in;
-             in.p1_kPa = 280;
-             in.p2_kPa = 130;
-             in.qn_Nm3h = 0.46;
-             in.t_C = 47;
-             in.M_kgkmol = 39.95;
-             in.gamma = 1.67;
-             in.z = 1;
-             in.xt = 0.8;
-             in.fl = 0.98;
-             in.fd = 0.07;
-             in.mu_mPas = 0.05625;
-             in.d_mm = 15;
-             return iec::sizeGas(in);
-         }},
+        {"argon, small-flow trim, kPa gauge and m3/h at inlet", 1,
+            {{"p1", "178.675"}, {"p2", "28.675"}, {"flow", "0.19510514140582097"}, {"t", "47"}, {"m", "39.95"},
+                {"gamma", "1.67"}, {"z", "1"}, {"xt", "0.8"}, {"fl", "0.98"}, {"fd", "0.07"}, {"mu", "0.05625"},
+                {"d", "15"}},
+            {{"p1", "kPa.g"}, {"p2", "kPa.g"}, {"flow", "m3/h"}},
+            [] {
+                iec::GasInput in;
+                in.p1_kPa = 280;
+                in.p2_kPa = 130;
+                in.qn_Nm3h = 0.46;
+                in.t_C = 47;
+                in.M_kgkmol = 39.95;
+                in.gamma = 1.67;
+                in.z = 1;
+                in.xt = 0.8;
+                in.fl = 0.98;
+                in.fd = 0.07;
+                in.mu_mPas = 0.05625;
+                in.d_mm = 15;
+                return iec::sizeGas(in);
+            }},
         // Superheated steam at 10 bar and 250 ℃, 5 t/h, through a 50 mm valve.
-        {"superheated steam, bar and t/h",
-         2,
-         {{"p1", "10"}, {"p2", "6"}, {"flow", "5"}, {"t", "250"}, {"xt", "0.7"}, {"fd", "0.46"}, {"fl", "0.9"},
-          {"d", "50"}},
-         {{"p1", "bar"}, {"p2", "bar"}, {"flow", "t/h"}},
-         [] {
-             iec::SteamInput in;
-             in.p1_kPa = 1000;
-             in.p2_kPa = 600;
-             in.w_kgh = 5000;
-             in.t_C = 250;
-             in.xt = 0.7;
-             in.fd = 0.46;
-             in.fl = 0.9;
-             in.d_mm = 50;
-             return iec::sizeSteam(in);
-         }},
+        {"superheated steam, bar and t/h", 2,
+            {{"p1", "10"}, {"p2", "6"}, {"flow", "5"}, {"t", "250"}, {"xt", "0.7"}, {"fd", "0.46"}, {"fl", "0.9"},
+                {"d", "50"}},
+            {{"p1", "bar"}, {"p2", "bar"}, {"flow", "t/h"}},
+            [] {
+                iec::SteamInput in;
+                in.p1_kPa = 1000;
+                in.p2_kPa = 600;
+                in.w_kgh = 5000;
+                in.t_C = 250;
+                in.xt = 0.7;
+                in.fd = 0.46;
+                in.fl = 0.9;
+                in.d_mm = 50;
+                return iec::sizeSteam(in);
+            }},
         // Saturated steam (no temperature) at 0.9 MPa gauge, choked, in kelvin
         // units left unused.
-        {"saturated steam, MPa gauge, choked",
-         2,
-         {{"p1", "0.898675"}, {"p2", "0.1"}, {"flow", "2000"}, {"t", ""}, {"xt", "0.6"}, {"fl", "0.8"}},
-         {{"p1", "MPa.g"}, {"p2", "MPa"}, {"t", "K"}},
-         [] {
-             iec::SteamInput in;
-             in.p1_kPa = 1000;
-             in.p2_kPa = 100;
-             in.w_kgh = 2000;
-             in.xt = 0.6;
-             in.fl = 0.8;
-             return iec::sizeSteam(in);
-         }},
+        {"saturated steam, MPa gauge, choked", 2,
+            {{"p1", "0.898675"}, {"p2", "0.1"}, {"flow", "2000"}, {"t", ""}, {"xt", "0.6"}, {"fl", "0.8"}},
+            {{"p1", "MPa.g"}, {"p2", "MPa"}, {"t", "K"}},
+            [] {
+                iec::SteamInput in;
+                in.p1_kPa = 1000;
+                in.p2_kPa = 100;
+                in.w_kgh = 2000;
+                in.xt = 0.6;
+                in.fl = 0.8;
+                return iec::sizeSteam(in);
+            }},
     };
     return all;
 }

@@ -8,8 +8,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-void WindowFixture::openWindow(char decimalSeparator)
-{
+void WindowFixture::openWindow(char decimalSeparator) {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     settings_ = std::make_unique<QSettings>(dir_->filePath(QStringLiteral("kvcalc-iec.ini")), QSettings::IniFormat);
@@ -18,10 +17,8 @@ void WindowFixture::openWindow(char decimalSeparator)
     guard_.start(50);
 }
 
-void WindowFixture::reopenWindow(char decimalSeparator)
-{
-    if (window_)
-        window_->close();
+void WindowFixture::reopenWindow(char decimalSeparator) {
+    if (window_) window_->close();
     window_.reset();
     window_ = std::make_unique<IecWindow>(settings_.get(), decimalSeparator);
     window_->show();
@@ -30,8 +27,7 @@ void WindowFixture::reopenWindow(char decimalSeparator)
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 }
 
-void WindowFixture::closeWindow()
-{
+void WindowFixture::closeWindow() {
     guard_.stop();
     window_.reset();
     settings_.reset();
@@ -40,21 +36,18 @@ void WindowFixture::closeWindow()
     QCOMPARE(modals, 0);
 }
 
-void WindowFixture::guard()
-{
+void WindowFixture::guard() {
     if (QWidget* modal = QApplication::activeModalWidget()) {
         ++modals_;
         modal->close();
     }
 }
 
-void WindowFixture::showPage(int index)
-{
+void WindowFixture::showPage(int index) {
     window_->findChild<QTabWidget*>(QStringLiteral("pages"))->setCurrentIndex(index);
 }
 
-void WindowFixture::fill(SizingPage& page, const Texts& texts, const Texts& units)
-{
+void WindowFixture::fill(SizingPage& page, const Texts& texts, const Texts& units) {
     for (const auto& [suffix, text] : texts) {
         QLineEdit* edit = page.edit(suffix);
         QVERIFY2(edit, suffix);
@@ -62,8 +55,7 @@ void WindowFixture::fill(SizingPage& page, const Texts& texts, const Texts& unit
     }
     // Units not named are the library's.
     for (const iecui::FieldSpec& field : page.spec().fields)
-        if (QComboBox* chooser = page.unitChooser(field.suffix))
-            chooser->setCurrentIndex(0);
+        if (QComboBox* chooser = page.unitChooser(field.suffix)) chooser->setCurrentIndex(0);
     for (const auto& [suffix, key] : units) {
         QComboBox* chooser = page.unitChooser(suffix);
         QVERIFY2(chooser, suffix);
@@ -73,17 +65,13 @@ void WindowFixture::fill(SizingPage& page, const Texts& texts, const Texts& unit
     }
 }
 
-QString WindowFixture::shown(SizingPage& page, const char* name)
-{
+QString WindowFixture::shown(SizingPage& page, const char* name) {
     const QString objectName = QString::fromLatin1(name);
-    if (auto* edit = page.findChild<QLineEdit*>(objectName))
-        return edit->text();
-    if (auto* label = page.findChild<QLabel*>(objectName))
-        return label->text();
+    if (auto* edit = page.findChild<QLineEdit*>(objectName)) return edit->text();
+    if (auto* label = page.findChild<QLabel*>(objectName)) return label->text();
     return QStringLiteral("<no widget %1>").arg(objectName);
 }
 
-int WindowFixture::factorRows(SizingPage& page)
-{
+int WindowFixture::factorRows(SizingPage& page) {
     return page.findChild<QTableWidget*>(QStringLiteral("factors"))->rowCount();
 }

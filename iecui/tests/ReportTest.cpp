@@ -3,10 +3,10 @@
 
 #include <QClipboard>
 #include <QComboBox>
-#include <QRegularExpression>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,8 +18,7 @@
 namespace {
 
 // A poppler tool's output; fails the test when the tool is missing or fails.
-QString poppler(const QString& tool, const QStringList& arguments)
-{
+QString poppler(const QString& tool, const QStringList& arguments) {
     const QString program = QStandardPaths::findExecutable(tool);
     if (program.isEmpty()) {
         QTest::qFail(qPrintable(tool + QStringLiteral(" not found: install poppler-utils")), __FILE__, __LINE__);
@@ -28,19 +27,18 @@ QString poppler(const QString& tool, const QStringList& arguments)
     QProcess process;
     process.start(program, arguments);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        QTest::qFail(qPrintable(tool + QStringLiteral(" failed: ") + QString::fromLocal8Bit(process.readAllStandardError())),
-                     __FILE__, __LINE__);
+        QTest::qFail(
+            qPrintable(tool + QStringLiteral(" failed: ") + QString::fromLocal8Bit(process.readAllStandardError())),
+            __FILE__, __LINE__);
         return {};
     }
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 // The clipboard's line whose key is this, split into its three columns.
-QStringList line(const QString& text, const QString& key)
-{
+QStringList line(const QString& text, const QString& key) {
     for (const QString& row : text.split('\n'))
-        if (row.section('\t', 0, 0) == key)
-            return row.split('\t');
+        if (row.section('\t', 0, 0) == key) return row.split('\t');
     return {};
 }
 
@@ -59,16 +57,14 @@ private slots:
     void pdfIsOnePageWithFontsEmbedded();
 };
 
-void ReportTest::copiedLinesAreKeyValueUnit()
-{
+void ReportTest::copiedLinesAreKeyValueUnit() {
     const Example& example = examples()[0];
     fill(page(0), example.texts, example.units);
     window().calculate();
     QTest::mouseClick(window().findChild<QPushButton*>(QStringLiteral("copyButton")), Qt::LeftButton);
     const QString text = QGuiApplication::clipboard()->text();
 
-    for (const QString& row : text.split('\n', Qt::SkipEmptyParts))
-        QVERIFY2(row.count('\t') == 2, qPrintable(row));
+    for (const QString& row : text.split('\n', Qt::SkipEmptyParts)) QVERIFY2(row.count('\t') == 2, qPrintable(row));
     QCOMPARE(line(text, QStringLiteral("介质")), (QStringList{"介质", "液体", ""}));
     QCOMPARE(line(text, QStringLiteral("P1 阀前压力")), (QStringList{"P1 阀前压力", "5.78675", "bar(表压)"}));
     QCOMPARE(line(text, QStringLiteral("Q 流量")), (QStringList{"Q 流量", "347.544", "t/h"}));
@@ -86,8 +82,7 @@ void ReportTest::copiedLinesAreKeyValueUnit()
     QVERIFY(text.contains(QStringLiteral("所用公式\t(1) ")));
 }
 
-void ReportTest::nothingToCopyWithoutResult()
-{
+void ReportTest::nothingToCopyWithoutResult() {
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     auto* copy = window().findChild<QPushButton*>(QStringLiteral("copyButton"));
     QVERIFY(!copy->isEnabled());
@@ -97,15 +92,12 @@ void ReportTest::nothingToCopyWithoutResult()
     QVERIFY(!window().writeReport(dir.filePath(QStringLiteral("none.pdf"))));
 }
 
-void ReportTest::pdfIsOnePageWithFontsEmbedded_data()
-{
+void ReportTest::pdfIsOnePageWithFontsEmbedded_data() {
     QTest::addColumn<int>("index");
-    for (std::size_t i = 0; i < examples().size(); ++i)
-        QTest::newRow(examples()[i].name) << int(i);
+    for (std::size_t i = 0; i < examples().size(); ++i) QTest::newRow(examples()[i].name) << int(i);
 }
 
-void ReportTest::pdfIsOnePageWithFontsEmbedded()
-{
+void ReportTest::pdfIsOnePageWithFontsEmbedded() {
     QFETCH(int, index);
     const Example& example = examples()[std::size_t(index)];
     showPage(example.page);
@@ -117,17 +109,17 @@ void ReportTest::pdfIsOnePageWithFontsEmbedded()
 
     QVERIFY(poppler(QStringLiteral("pdfinfo"), {path}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
 
-    const QString text = poppler(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
-                                                              QStringLiteral("-")});
-    const auto shows = [&](const QString& needle) { QVERIFY2(text.contains(needle), qPrintable(needle + "\n" + text)); };
+    const QString text = poppler(
+        QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    const auto shows = [&](const QString& needle) {
+        QVERIFY2(text.contains(needle), qPrintable(needle + "\n" + text));
+    };
     shows(QStringLiteral("调节阀流量系数计算书"));
     shows(QStringLiteral("IEC 60534-2-1"));
     shows(page(example.page).spec().title.data());
     for (const auto& [suffix, typed] : example.texts)
-        if (!typed.isEmpty())
-            shows(typed);
-    for (const auto& [suffix, key] : example.units)
-        shows(page(example.page).unitChooser(suffix)->currentText());
+        if (!typed.isEmpty()) shows(typed);
+    for (const auto& [suffix, key] : example.units) shows(page(example.page).unitChooser(suffix)->currentText());
     shows(shown(page(example.page), "result_kv"));
     shows(shown(page(example.page), "result_state"));
     shows(QStringLiteral("教科书新公式对比"));

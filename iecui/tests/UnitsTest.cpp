@@ -27,8 +27,7 @@ private slots:
     void shortestReadsBack();
 };
 
-void UnitsTest::toLibrary_data()
-{
+void UnitsTest::toLibrary_data() {
     QTest::addColumn<int>("quantity");
     QTest::addColumn<QString>("key");
     QTest::addColumn<double>("value");
@@ -56,8 +55,7 @@ void UnitsTest::toLibrary_data()
     row("mm", Quantity::Length, "mm", 150, 0, 150);
 }
 
-void UnitsTest::toLibrary()
-{
+void UnitsTest::toLibrary() {
     QFETCH(int, quantity);
     QFETCH(QString, key);
     QFETCH(double, value);
@@ -67,11 +65,10 @@ void UnitsTest::toLibrary()
     QCOMPARE(QString::fromUtf8(unit.key.data(), qsizetype(unit.key.size())), key);
     const double converted = iecui::toLibrary(value, unit, atmosphere);
     QVERIFY2(std::fabs(converted - expected) <= 1e-12 * std::max(1.0, std::fabs(expected)),
-             qPrintable(QString::number(converted, 'g', 17)));
+        qPrintable(QString::number(converted, 'g', 17)));
 }
 
-void UnitsTest::normalFlow_data()
-{
+void UnitsTest::normalFlow_data() {
     QTest::addColumn<double>("q");
     QTest::addColumn<double>("p1");
     QTest::addColumn<double>("t1");
@@ -86,8 +83,7 @@ void UnitsTest::normalFlow_data()
     QTest::newRow("two atmospheres") << 50.0 << 202.65 << 0.0 << 1.0 << 100.0;
 }
 
-void UnitsTest::normalFlow()
-{
+void UnitsTest::normalFlow() {
     QFETCH(double, q);
     QFETCH(double, p1);
     QFETCH(double, t1);
@@ -97,52 +93,58 @@ void UnitsTest::normalFlow()
     QVERIFY2(std::fabs(normal - expected) <= 1e-12 * expected, qPrintable(QString::number(normal, 'g', 17)));
 }
 
-void UnitsTest::libraryUnitsComeFirst()
-{
+void UnitsTest::libraryUnitsComeFirst() {
     // A field whose unit is not chosen (or no longer known) is read in the
     // library's own unit, so the first of each list must be the identity.
     for (const Quantity q : {Quantity::None, Quantity::Pressure, Quantity::AbsolutePressure, Quantity::LiquidFlow,
-                             Quantity::GasFlow, Quantity::SteamFlow, Quantity::Temperature, Quantity::Length,
-                             Quantity::Density, Quantity::Viscosity, Quantity::MolarMass}) {
+             Quantity::GasFlow, Quantity::SteamFlow, Quantity::Temperature, Quantity::Length, Quantity::Density,
+             Quantity::Viscosity, Quantity::MolarMass}) {
         const Unit& first = unitsOf(q).front();
         QCOMPARE(iecui::toLibrary(123.25, first, 101.325), 123.25);
     }
 }
 
-void UnitsTest::unknownKeyFallsBackToTheLibraryUnit()
-{
+void UnitsTest::unknownKeyFallsBackToTheLibraryUnit() {
     QCOMPARE(unitByKey(Quantity::Pressure, "psi").key, std::string_view("kPa"));
     QCOMPARE(unitByKey(Quantity::GasFlow, "").key, std::string_view("Nm3/h"));
 }
 
-void UnitsTest::significant_data()
-{
+void UnitsTest::significant_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("separator");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("trailing zero kept") << 164.995 << "." << "165.0";
-    QTest::newRow("small") << 0.0165 << "." << "0.01650";
-    QTest::newRow("rounds up to a new digit") << 9999.6 << "." << "10000";
-    QTest::newRow("a million in exponent form") << 999999.6 << "." << "1.000e+06";
-    QTest::newRow("just under a thousandth, rounded up") << 0.00099996 << "." << "0.001000";
-    QTest::newRow("below a thousandth") << 0.000123456 << "." << "1.235e-04";
-    QTest::newRow("Reynolds number") << 2967123.0 << "." << "2.967e+06";
-    QTest::newRow("zero") << 0.0 << "." << "0.000";
-    QTest::newRow("negative") << -12.3456 << "." << "-12.35";
-    QTest::newRow("comma") << 164.995 << "," << "165,0";
-    QTest::newRow("odd separator in exponent form") << 2967123.0 << "?" << "2?967e+06";
+    QTest::newRow("trailing zero kept") << 164.995 << "."
+                                        << "165.0";
+    QTest::newRow("small") << 0.0165 << "."
+                           << "0.01650";
+    QTest::newRow("rounds up to a new digit") << 9999.6 << "."
+                                              << "10000";
+    QTest::newRow("a million in exponent form") << 999999.6 << "."
+                                                << "1.000e+06";
+    QTest::newRow("just under a thousandth, rounded up") << 0.00099996 << "."
+                                                         << "0.001000";
+    QTest::newRow("below a thousandth") << 0.000123456 << "."
+                                        << "1.235e-04";
+    QTest::newRow("Reynolds number") << 2967123.0 << "."
+                                     << "2.967e+06";
+    QTest::newRow("zero") << 0.0 << "."
+                          << "0.000";
+    QTest::newRow("negative") << -12.3456 << "."
+                              << "-12.35";
+    QTest::newRow("comma") << 164.995 << ","
+                           << "165,0";
+    QTest::newRow("odd separator in exponent form") << 2967123.0 << "?"
+                                                    << "2?967e+06";
 }
 
-void UnitsTest::significant()
-{
+void UnitsTest::significant() {
     QFETCH(double, value);
     QFETCH(QString, separator);
     QFETCH(QString, expected);
     QCOMPARE(QString::fromStdString(iecui::significant(value, separator.toLatin1().at(0))), expected);
 }
 
-void UnitsTest::shortestReadsBack_data()
-{
+void UnitsTest::shortestReadsBack_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("expected");
     QTest::newRow("tenth") << 0.1 << "0.1";
@@ -151,8 +153,7 @@ void UnitsTest::shortestReadsBack_data()
     QTest::newRow("Kv") << 164.99512 << "164.99512";
 }
 
-void UnitsTest::shortestReadsBack()
-{
+void UnitsTest::shortestReadsBack() {
     QFETCH(double, value);
     QFETCH(QString, expected);
     const std::string text = shortest(value, '.');

@@ -25,26 +25,18 @@
 
 namespace {
 
-QString qs(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
-QString fmt(double value)
-{
-    return QString::fromStdString(iecui::significant(value, '.'));
-}
+QString fmt(double value) { return QString::fromStdString(iecui::significant(value, '.')); }
 
 // The textbook calculation on field texts ("p1=680") as the main window
 // would take them.
-kv::Result textbook(const QString& code, const QStringList& fields)
-{
+kv::Result textbook(const QString& code, const QStringList& fields) {
     return kv::findCalculation(code.toStdString())
         ->run(kv::Fields(
             [&](std::string_view suffix) {
                 for (const QString& field : fields)
-                    if (field.section('=', 0, 0).toStdString() == suffix)
-                        return field.section('=', 1).toStdString();
+                    if (field.section('=', 0, 0).toStdString() == suffix) return field.section('=', 1).toStdString();
                 return std::string("missing");
             },
             '.'));
@@ -76,15 +68,12 @@ private slots:
     void accessibleNamesAreLabels();
 };
 
-void WindowTest::examplesGiveTheLibrarysValues_data()
-{
+void WindowTest::examplesGiveTheLibrarysValues_data() {
     QTest::addColumn<int>("index");
-    for (std::size_t i = 0; i < examples().size(); ++i)
-        QTest::newRow(examples()[i].name) << int(i);
+    for (std::size_t i = 0; i < examples().size(); ++i) QTest::newRow(examples()[i].name) << int(i);
 }
 
-void WindowTest::examplesGiveTheLibrarysValues()
-{
+void WindowTest::examplesGiveTheLibrarysValues() {
     QFETCH(int, index);
     const Example& example = examples()[std::size_t(index)];
     SizingPage& p = page(example.page);
@@ -104,8 +93,7 @@ void WindowTest::examplesGiveTheLibrarysValues()
     int row = 0;
     for (const iecui::Factor& factor : iecui::factors()) {
         const std::optional<double>& value = expected.*factor.value;
-        if (!value)
-            continue;
+        if (!value) continue;
         QVERIFY2(row < table->rowCount(), factor.symbol.data());
         QCOMPARE(table->item(row, 0)->text(), qs(factor.symbol));
         QCOMPARE(table->item(row, 1)->text(), fmt(*value));
@@ -126,8 +114,7 @@ void WindowTest::examplesGiveTheLibrarysValues()
     QCOMPARE(int(report->equations.size()), int(expected.equations.size()));
 }
 
-void WindowTest::printedValuesOfTheWaterExamples()
-{
+void WindowTest::printedValuesOfTheWaterExamples() {
     // The standard prints Kv 165 and 238 (three digits) for its two water
     // examples.
     const std::pair<int, double> printed[] = {{0, 165}, {1, 238}};
@@ -141,27 +128,29 @@ void WindowTest::printedValuesOfTheWaterExamples()
     QCOMPARE(shown(page(0), "result_state"), QStringLiteral("阻塞流动"));
 }
 
-void WindowTest::textbookValueBeside_data()
-{
+void WindowTest::textbookValueBeside_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("derived");
     QTest::addColumn<QStringList>("fields");
     // r from ρ1, Q from the mass flow: 347.544 t/h of 965.4 kg/m³.
-    QTest::newRow("liquid, mass flow") << 0 << "nlkv" << "Q = W/ρ1"
-                                       << QStringList{"p1=680", "p2=220", "q=360", "r=0.9654", "fl=0.9", "pc=22120", "pv=70.1"};
+    QTest::newRow("liquid, mass flow") << 0 << "nlkv"
+                                       << "Q = W/ρ1"
+                                       << QStringList{
+                                              "p1=680", "p2=220", "q=360", "r=0.9654", "fl=0.9", "pc=22120", "pv=70.1"};
     // rn = 44.01/22.414 g/L.
-    QTest::newRow("gas") << 2 << "nqkv" << "rn = M/22.414"
+    QTest::newRow("gas") << 2 << "nqkv"
+                         << "rn = M/22.414"
                          << QStringList{"p1=680", "p2=310", "qn=3800", "rn=1.963500490764701", "t=160", "fl=0.85"};
     // Ts(1 MPa) = 453.035632 K, IAPWS-IF97's own check value: 70.114368 ℃ of superheat.
-    QTest::newRow("superheated steam") << 4 << "ngrqt" << "tsh = T1 − Ts"
+    QTest::newRow("superheated steam") << 4 << "ngrqt"
+                                       << "tsh = T1 − Ts"
                                        << QStringList{"p1=1000", "p2=600", "gs=5000", "tsh=70.114368", "fl=0.9"};
-    QTest::newRow("saturated steam") << 5 << "nbhqt" << ""
-                                     << QStringList{"p1=1000", "p2=100", "gs=2000", "fl=0.8"};
+    QTest::newRow("saturated steam") << 5 << "nbhqt"
+                                     << "" << QStringList{"p1=1000", "p2=100", "gs=2000", "fl=0.8"};
 }
 
-void WindowTest::textbookValueBeside()
-{
+void WindowTest::textbookValueBeside() {
     QFETCH(int, index);
     QFETCH(QString, code);
     QFETCH(QString, derived);
@@ -177,14 +166,13 @@ void WindowTest::textbookValueBeside()
     QCOMPARE(shown(p, "textbook_kv"), QString::fromStdString(kv::FormatResult(book.kv, '.')).trimmed());
     QCOMPARE(shown(p, "textbook_state"), qs(kv::stateText(book.state)));
     QCOMPARE(shown(p, "textbook_difference"),
-             QString::fromStdString(iecui::percentText((double(book.kv) - standard) / standard * 100, '.')));
+        QString::fromStdString(iecui::percentText((double(book.kv) - standard) / standard * 100, '.')));
     QVERIFY2(shown(p, "textbook_note").contains(qs(iecui::textbookName(code.toStdString()))),
-             qPrintable(shown(p, "textbook_note")));
+        qPrintable(shown(p, "textbook_note")));
     QVERIFY2(shown(p, "textbook_note").contains(derived), qPrintable(shown(p, "textbook_note")));
 }
 
-void WindowTest::noTextbookValueWithoutFl()
-{
+void WindowTest::noTextbookValueWithoutFl() {
     Texts texts = examples()[2].texts;
     texts.push_back({"fl", ""});
     // Without FL the gas Reynolds number cannot be formed either.
@@ -194,30 +182,49 @@ void WindowTest::noTextbookValueWithoutFl()
     window().calculate();
     QVERIFY(!shown(page(1), "result_kv").isEmpty());
     QCOMPARE(shown(page(1), "textbook_kv"), QString());
-    QVERIFY2(shown(page(1), "textbook_note").contains(QStringLiteral("需要 FL")), qPrintable(shown(page(1), "textbook_note")));
+    QVERIFY2(shown(page(1), "textbook_note").contains(QStringLiteral("需要 FL")),
+        qPrintable(shown(page(1), "textbook_note")));
 }
 
-void WindowTest::badFieldIsSaidBesideIt_data()
-{
+void WindowTest::badFieldIsSaidBesideIt_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("says");
-    QTest::newRow("not a number") << 0 << "p2" << "12x" << "P2 阀后压力：不是有效的数字，或超出范围：「12x」";
-    QTest::newRow("a tab before the digits") << 2 << "m" << "\t44.01" << "M 摩尔质量：不是有效的数字";
-    QTest::newRow("beyond a double") << 2 << "d" << "1e400" << "d 阀门通径：不是有效的数字";
+    QTest::newRow("not a number") << 0 << "p2"
+                                  << "12x"
+                                  << "P2 阀后压力：不是有效的数字，或超出范围：「12x」";
+    QTest::newRow("a tab before the digits") << 2 << "m"
+                                             << "\t44.01"
+                                             << "M 摩尔质量：不是有效的数字";
+    QTest::newRow("beyond a double") << 2 << "d"
+                                     << "1e400"
+                                     << "d 阀门通径：不是有效的数字";
     // 6 bar gauge is 701.325 kPa, above P1's 680.
-    QTest::newRow("outlet above inlet in gauge units") << 0 << "p2" << "6" << "P2 阀后压力：必须低于阀前压力 P1";
-    QTest::newRow("flow left empty") << 2 << "flow" << "" << "Q 流量：必须填写";
-    QTest::newRow("mass flow of zero") << 4 << "flow" << "0" << "W 质量流量：必须大于零";
-    QTest::newRow("atmosphere not a number") << 0 << "atm" << "abc" << "Patm 大气压力：不是有效的数字，或超出范围：「abc」";
-    QTest::newRow("FL above one") << 0 << "fl" << "1.2" << "FL 压力恢复系数：必须大于 0 且不大于 1";
-    QTest::newRow("steam below saturation") << 4 << "t" << "150" << "T1 阀前温度：温度低于 P1 下的饱和温度";
-    QTest::newRow("below absolute zero in kelvin") << 2 << "t" << "-1" << "T1 阀前温度：必须高于绝对零度";
+    QTest::newRow("outlet above inlet in gauge units") << 0 << "p2"
+                                                       << "6"
+                                                       << "P2 阀后压力：必须低于阀前压力 P1";
+    QTest::newRow("flow left empty") << 2 << "flow"
+                                     << ""
+                                     << "Q 流量：必须填写";
+    QTest::newRow("mass flow of zero") << 4 << "flow"
+                                       << "0"
+                                       << "W 质量流量：必须大于零";
+    QTest::newRow("atmosphere not a number") << 0 << "atm"
+                                             << "abc"
+                                             << "Patm 大气压力：不是有效的数字，或超出范围：「abc」";
+    QTest::newRow("FL above one") << 0 << "fl"
+                                  << "1.2"
+                                  << "FL 压力恢复系数：必须大于 0 且不大于 1";
+    QTest::newRow("steam below saturation") << 4 << "t"
+                                            << "150"
+                                            << "T1 阀前温度：温度低于 P1 下的饱和温度";
+    QTest::newRow("below absolute zero in kelvin") << 2 << "t"
+                                                   << "-1"
+                                                   << "T1 阀前温度：必须高于绝对零度";
 }
 
-void WindowTest::badFieldIsSaidBesideIt()
-{
+void WindowTest::badFieldIsSaidBesideIt() {
     QFETCH(int, index);
     QFETCH(QString, field);
     QFETCH(QString, text);
@@ -235,12 +242,12 @@ void WindowTest::badFieldIsSaidBesideIt()
     bad->setText(text);
     QTest::keyClick(bad, Qt::Key_Return);
 
-    QVERIFY2(p.errorLabel(field.toStdString())->text().startsWith(says), qPrintable(p.errorLabel(field.toStdString())->text()));
+    QVERIFY2(p.errorLabel(field.toStdString())->text().startsWith(says),
+        qPrintable(p.errorLabel(field.toStdString())->text()));
     for (const iecui::FieldSpec& other : p.spec().fields)
-        if (other.suffix != field.toStdString())
-            QCOMPARE(p.errorLabel(other.suffix)->text(), QString());
+        if (other.suffix != field.toStdString()) QCOMPARE(p.errorLabel(other.suffix)->text(), QString());
     for (const char* result : {"result_kv", "result_cv", "result_state", "result_regime", "textbook_kv",
-                               "textbook_state", "textbook_difference", "textbook_note"})
+             "textbook_state", "textbook_difference", "textbook_note"})
         QCOMPARE(shown(p, result), QString());
     QCOMPARE(factorRows(p), 0);
     QVERIFY(!p.hasResult());
@@ -248,22 +255,18 @@ void WindowTest::badFieldIsSaidBesideIt()
     // Nothing typed is lost: the slip and every other text stay.
     QCOMPARE(bad->text(), text);
     for (const auto& [suffix, typed] : example.texts)
-        if (QString::fromLatin1(suffix) != field)
-            QCOMPARE(p.edit(suffix)->text(), typed);
+        if (QString::fromLatin1(suffix) != field) QCOMPARE(p.edit(suffix)->text(), typed);
 
     // Mended, the next Enter calculates again and the message goes.
     for (const auto& [suffix, typed] : example.texts)
-        if (QString::fromLatin1(suffix) == field)
-            bad->setText(typed);
-    if (field == QLatin1String("atm"))
-        bad->setText(QStringLiteral("101.325"));
+        if (QString::fromLatin1(suffix) == field) bad->setText(typed);
+    if (field == QLatin1String("atm")) bad->setText(QStringLiteral("101.325"));
     QTest::keyClick(bad, Qt::Key_Return);
     QCOMPARE(p.errorLabel(field.toStdString())->text(), QString());
     QCOMPARE(shown(p, "result_kv"), fmt(example.library().kv));
 }
 
-void WindowTest::atmosphereIsReadOnlyForGauge()
-{
+void WindowTest::atmosphereIsReadOnlyForGauge() {
     // The second water example is in absolute units: a bad atmosphere is
     // no fault of it.
     const Example& example = examples()[1];
@@ -274,13 +277,11 @@ void WindowTest::atmosphereIsReadOnlyForGauge()
     QCOMPARE(shown(page(0), "result_kv"), fmt(example.library().kv));
 }
 
-void WindowTest::decimalComma()
-{
+void WindowTest::decimalComma() {
     closeWindow();
     openWindow(',');
     Texts texts = examples()[0].texts;
-    for (auto& [suffix, text] : texts)
-        text.replace('.', ',');
+    for (auto& [suffix, text] : texts) text.replace('.', ',');
     fill(page(0), texts, examples()[0].units);
     window().calculate();
     QCOMPARE(shown(page(0), "result_kv"), QString::fromStdString(iecui::significant(examples()[0].library().kv, ',')));
@@ -291,8 +292,7 @@ void WindowTest::decimalComma()
     QVERIFY(page(0).errorLabel("rho")->text().contains(QStringLiteral("「965.4」")));
 }
 
-void WindowTest::settingsRestored()
-{
+void WindowTest::settingsRestored() {
     for (const int index : {0, 3, 4}) {
         const Example& example = examples()[std::size_t(index)];
         fill(page(example.page), example.texts, example.units);
@@ -304,10 +304,8 @@ void WindowTest::settingsRestored()
     for (const int index : {0, 3, 4}) {
         const Example& example = examples()[std::size_t(index)];
         SizingPage& p = page(example.page);
-        for (const auto& [suffix, text] : example.texts)
-            QCOMPARE(p.edit(suffix)->text(), text);
-        for (const auto& [suffix, key] : example.units)
-            QCOMPARE(p.unitChooser(suffix)->currentData().toString(), key);
+        for (const auto& [suffix, text] : example.texts) QCOMPARE(p.edit(suffix)->text(), text);
+        for (const auto& [suffix, key] : example.units) QCOMPARE(p.unitChooser(suffix)->currentData().toString(), key);
     }
     QCOMPARE(page(0).edit("atm")->text(), QStringLiteral("98.6"));
     // Units left alone keep the library's.
@@ -325,8 +323,7 @@ void WindowTest::settingsRestored()
     }
 }
 
-void WindowTest::enterCalculatesFromAnyField()
-{
+void WindowTest::enterCalculatesFromAnyField() {
     const Example& example = examples()[0];
     fill(page(0), example.texts, example.units);
     QComboBox* chooser = page(0).unitChooser("p1");
@@ -343,8 +340,7 @@ void WindowTest::enterCalculatesFromAnyField()
     QVERIFY(!page(0).errorLabel("d")->text().isEmpty());
 }
 
-void WindowTest::ctrlTabSwitchesPages()
-{
+void WindowTest::ctrlTabSwitchesPages() {
     auto* pages = window().findChild<QTabWidget*>(QStringLiteral("pages"));
     page(0).edit("p2")->setFocus();
     for (const int expected : {1, 2, 0}) {
@@ -355,14 +351,13 @@ void WindowTest::ctrlTabSwitchesPages()
     QCOMPARE(pages->currentIndex(), 2);
 }
 
-void WindowTest::tabFollowsReadingOrder()
-{
+void WindowTest::tabFollowsReadingOrder() {
     for (int index = 0; index < 3; ++index) {
         showPage(index);
         SizingPage& p = page(index);
         // With a result, the report buttons take the focus as well.
-        const Example& example = *std::find_if(examples().begin(), examples().end(),
-                                               [&](const Example& e) { return e.page == index; });
+        const Example& example =
+            *std::find_if(examples().begin(), examples().end(), [&](const Example& e) { return e.page == index; });
         fill(p, example.texts, example.units);
         window().calculate();
 
@@ -371,12 +366,22 @@ void WindowTest::tabFollowsReadingOrder()
         QStringList expected;
         for (const iecui::FieldSpec& field : p.spec().fields) {
             expected << QStringLiteral("edit_") + qs(field.suffix);
-            if (p.unitChooser(field.suffix))
-                expected << QStringLiteral("unit_") + qs(field.suffix);
+            if (p.unitChooser(field.suffix)) expected << QStringLiteral("unit_") + qs(field.suffix);
         }
-        expected << "result_kv" << "result_cv" << "result_state" << "result_regime" << "factors" << "equations"
-                 << "assumptions" << "textbook_kv" << "textbook_state" << "textbook_difference"
-                 << "calculateButton" << "copyButton" << "saveButton" << "tab row";
+        expected << "result_kv"
+                 << "result_cv"
+                 << "result_state"
+                 << "result_regime"
+                 << "factors"
+                 << "equations"
+                 << "assumptions"
+                 << "textbook_kv"
+                 << "textbook_state"
+                 << "textbook_difference"
+                 << "calculateButton"
+                 << "copyButton"
+                 << "saveButton"
+                 << "tab row";
 
         p.edit("p1")->setFocus();
         QStringList visited{QApplication::focusWidget()->objectName()};
@@ -393,8 +398,7 @@ void WindowTest::tabFollowsReadingOrder()
     }
 }
 
-void WindowTest::accessibleNamesAreLabels()
-{
+void WindowTest::accessibleNamesAreLabels() {
     const auto name = [](QWidget* widget) {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
         return accessible ? accessible->text(QAccessible::Name) : QStringLiteral("<none>");
@@ -414,7 +418,7 @@ void WindowTest::accessibleNamesAreLabels()
                 QCOMPARE(name(chooser), qs(field.symbol) + QStringLiteral(" 单位"));
 #endif
                 QCOMPARE(QAccessible::queryAccessibleInterface(chooser)->text(QAccessible::Description),
-                         label + QStringLiteral("的单位"));
+                    label + QStringLiteral("的单位"));
             }
         }
         QCOMPARE(name(p.findChild<QLineEdit*>(QStringLiteral("result_kv"))), QStringLiteral("Kv"));
