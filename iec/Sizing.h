@@ -147,6 +147,9 @@ enum class Assumption {
 // A short English sentence, as "no d: no reducers or expanders".
 std::string_view assumptionText(Assumption assumption);
 
+// In non-turbulent flow, kv is the non-turbulent equation's C with FR at
+// the accepted trial Ci (so kv ≤ ci), and rev and fr are those at Ci; the
+// flow state is the choked test without fittings.
 struct Result {
     double kv = 0;          // m³/h at 1 bar of water
     double cv = 0;          // 1.1561 · kv

@@ -397,8 +397,8 @@ def main(probe_path):
         if ref["fr"] is None:
             continue
         compare("liquid non-turbulent %d" % i, ours, ref, ["kv", "ff", "rev", "fr", "ci"])
-        same("liquid non-turbulent %d" % i, "trials", int(ours["reynoldsTrials"]),
-             liquid_reference_trials(c))
+        same("liquid non-turbulent %d" % i, "trials", ours.get("reynoldsTrials"),
+             float(liquid_reference_trials(c)))
     for i in range(60):
         c = gas_case(rnd.random() < 0.3, True)
         ours = probe.size("gas", c)
