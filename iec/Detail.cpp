@@ -1,5 +1,6 @@
 #include "Detail.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 
@@ -98,6 +99,13 @@ NonTurbulent nonTurbulent(double cTurbulent, double c1, double Q_over_nu, double
         const bool fullTrim = isFullSizeTrim(ci, g.d_mm);
         const ReynoldsFactor fr = fullTrim ? reynoldsFactorFullTrim(rev, ci, FL, g.d_mm)
                                            : reynoldsFactorReducedTrim(rev, ci, FL, g.d_mm);
+        // Far beyond the capacities valves have (Ci/d² large, Rev small) the
+        // transitional equation falls below zero: no C is found there.
+        if (!(fr.fr > 0))
+            throw Error(ErrorKind::NoConvergence, "",
+                        "the non-turbulent procedure found no flow coefficient: at the trial Ci = " +
+                            number(ci) + " (Ci/d² = " + number(ci / (g.d_mm * g.d_mm)) +
+                            ") FR is " + number(fr.fr) + ", outside the range of its equations");
         const double c = c1 / fr.fr;
         if (!std::isfinite(c) || !std::isfinite(rev)) overflow();
         if (c <= ci) return {c, ci, rev, fr.fr, fr.laminar, fullTrim, trial};
@@ -110,7 +118,7 @@ NonTurbulent nonTurbulent(double cTurbulent, double c1, double Q_over_nu, double
 }
 
 void overflow() {
-    throw Error(ErrorKind::Overflow, "", "the inputs lead to a value beyond the range of double");
+    throw Error(ErrorKind::Overflow, "", "the inputs lead to a value outside the range of double");
 }
 
 void finish(Result& r) {
@@ -121,6 +129,8 @@ void finish(Result& r) {
                                          r.ci};
     for (const std::optional<double>& v : all)
         if (v && !std::isfinite(*v)) overflow();
+    // A Kv that underflowed to zero or a denormal has lost its digits.
+    if (!(r.kv >= DBL_MIN)) overflow();
 }
 
 }  // namespace iec::detail

@@ -62,7 +62,8 @@ NonTurbulent nonTurbulent(double cTurbulent, double c1, double Q_over_nu, double
 // Rev ≥ 10000 at the turbulent C: turbulent flow.
 inline constexpr double kTurbulentReynolds = 10000;
 
-// A value beyond double's range arose.
+// A value outside double's range arose (beyond it, or a Kv below its
+// normal numbers).
 [[noreturn]] void overflow();
 
 // The state of a converged fittings iteration, or the error saying why

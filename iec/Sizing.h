@@ -201,7 +201,7 @@ enum class ErrorKind {
     NoFixedPoint,     // fittings: no C satisfies the equations (valve too big for its pipe)
     NoConvergence,    // an iteration reached its step limit
     SteamState,       // water::steamAt refused the state; see steamKind()
-    Overflow,         // the inputs lead to a value beyond double's range
+    Overflow,         // the inputs lead to a value outside double's range
 };
 
 class Error : public std::runtime_error {

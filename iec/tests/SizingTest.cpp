@@ -533,15 +533,47 @@ TEST(Errors, GasAndSteamInputs) {
     }
 }
 
-TEST(Errors, ValuesBeyondDoubleRangeAreErrorsNotInfinities) {
-    LiquidInput in = example1();
-    in.q_m3h = 1e307;
-    in.p2_kPa = 679.99;
+TEST(Errors, ValuesOutsideDoubleRangeAreErrorsNotNumbers) {
+    struct Row {
+        const char* name;
+        double q, p2;
+    };
+    for (const Row& row : {Row{"Kv beyond the largest double", 1e307, 679.99},
+                           Row{"Kv below the normal doubles", 1e-310, 220}}) {
+        LiquidInput in = example1();
+        in.mu_mPas.reset();
+        in.q_m3h = row.q;
+        in.p2_kPa = row.p2;
+        try {
+            const Result r = sizeLiquid(in);
+            ADD_FAILURE() << row.name << ": " << r.kv;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::Overflow) << row.name << ": " << e.message();
+        }
+    }
+}
+
+// A gas a thousand times as viscous as any: every trial Ci fails, and the
+// raised Ci soon leaves the range where the transitional FR equation stays
+// above zero. That is no flow coefficient, never a negative one.
+TEST(Errors, NonTurbulentProcedureWithoutAnAnswer) {
+    GasInput in = example3();
+    in.qn_Nm3h.reset();
+    in.w_kgh = 5000;
+    in.p1_kPa = 557;
+    in.p2_kPa = 69.4;
+    in.t_C = 20;
+    in.M_kgkmol = 30;
+    in.z = 0.95;
+    in.fl = 0.8;
+    in.fd = 0.5;
+    in.mu_mPas = 1000;
     try {
-        const Result r = sizeLiquid(in);
+        const Result r = sizeGas(in);
         ADD_FAILURE() << r.kv;
     } catch (const Error& e) {
-        EXPECT_EQ(e.kind(), ErrorKind::Overflow) << e.message();
+        EXPECT_EQ(e.kind(), ErrorKind::NoConvergence) << e.message();
+        EXPECT_EQ(e.field(), "");
     }
 }
 
