@@ -49,7 +49,7 @@ GasInput example3() {
     in.p1_kPa = 680;
     in.p2_kPa = 310;
     in.qn_Nm3h = 3800;
-    in.t_C = 160;  // 433 K
+    in.t_C = 433 - 273.15;
     in.M_kgkmol = 44.01;
     in.gamma = 1.30;
     in.z = 0.988;
@@ -69,7 +69,7 @@ GasInput example4() {
     in.p1_kPa = 280;
     in.p2_kPa = 130;
     in.qn_Nm3h = 0.46;
-    in.t_C = 47;  // 320 K
+    in.t_C = 320 - 273.15;
     in.M_kgkmol = 39.95;
     in.gamma = 1.67;
     in.z = 1.0;
@@ -86,7 +86,9 @@ double relative(double a, double b) { return std::fabs(a - b) / std::fabs(b); }
 // The printed values we know: Kv 165 for the first example, FF 0.944 for
 // both, Kv 238 for the second, each to the three digits the annex prints
 // (python3-fluids' documentation, which says its results match these two
-// examples, gives 164.995 and 238.058). The printed values of the
+// examples, gives 164.995 and 238.058). Rev ≈ 2.97·10⁶ is not a printed
+// value we could confirm: it is fluids' Reynolds_valve at the printed
+// C = 165 and ν = 3.26·10⁻⁷ m²/s (2 966 985). The printed results of the
 // carbon-dioxide and argon examples could not be found reliably, so those
 // examples are checked step by step against hand calculation here and
 // against python3-fluids in compare_with_fluids.py.
@@ -136,7 +138,7 @@ TEST(WorkedExample, CarbonDioxideWithReducers) {
     EXPECT_LT(relative(*r.fp, FP), 1e-9);
     EXPECT_LT(relative(*r.xtp, xTP), 1e-9);
     EXPECT_LT(relative(*r.y, Y), 1e-9);
-    const double kv = 3800 / (24.6 * FP * 680 * Y) * std::sqrt(44.01 * 433.15 * 0.988 / *r.x);
+    const double kv = 3800 / (24.6 * FP * 680 * Y) * std::sqrt(44.01 * 433 * 0.988 / *r.x);
     EXPECT_LT(relative(r.kv, kv), 1e-9);
     EXPECT_GT(r.fittingSteps, 1);
     EXPECT_LE(r.fittingSteps, 40);
@@ -162,11 +164,11 @@ TEST(WorkedExample, ArgonSmallFlowTrim) {
     // Eq. (19) with FR: C = Qn/(N22 FR) √(M T1/(ΔP (p1 + p2))); accepted
     // only when it does not exceed the trial Ci, and the trial before was
     // refused.
-    const double c19 = 0.46 / 17.3 * std::sqrt(39.95 * 320.15 / (150.0 * 410.0));
+    const double c19 = 0.46 / 17.3 * std::sqrt(39.95 * 320 / (150.0 * 410.0));
     EXPECT_LT(relative(r.kv, c19 / *r.fr), 1e-15);
     EXPECT_LE(r.kv, *r.ci);
     const double turbulent =
-        0.46 / (24.6 * 280 * (1 - *r.x / (3 * *r.fgamma * 0.8))) * std::sqrt(39.95 * 320.15 / *r.x);
+        0.46 / (24.6 * 280 * (1 - *r.x / (3 * *r.fgamma * 0.8))) * std::sqrt(39.95 * 320 / *r.x);
     EXPECT_LT(relative(*r.ci, turbulent * std::pow(1.3, r.reynoldsTrials)), 1e-12);
 }
 
