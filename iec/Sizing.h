@@ -36,41 +36,43 @@
 namespace iec {
 
 // ---- Inputs, as kvcalc-cli and the window take them ----------------------
+// Every member has a default, so designated initializers may leave out what
+// is not given.
 
 // Exactly one of q_m3h and w_kgh.
 struct LiquidInput {
     double p1_kPa = 0;   // inlet pressure, absolute
     double p2_kPa = 0;   // outlet pressure, absolute
-    std::optional<double> q_m3h;  // volume flow at inlet conditions
-    std::optional<double> w_kgh;  // mass flow
+    std::optional<double> q_m3h{};  // volume flow at inlet conditions
+    std::optional<double> w_kgh{};  // mass flow
     double rho_kgm3 = 0;  // inlet density
     double pv_kPa = 0;    // vapour pressure at inlet temperature, absolute
     double pc_kPa = 0;    // critical pressure (thermodynamic), absolute
     double fl = 0;        // FL, liquid pressure-recovery factor, without fittings
-    std::optional<double> fd;       // Fd, valve style modifier
-    std::optional<double> mu_mPas;  // dynamic viscosity at inlet
-    std::optional<double> d_mm;     // valve size
-    std::optional<double> d1_mm;    // inner diameter of the upstream pipe
-    std::optional<double> d2_mm;    // inner diameter of the downstream pipe
+    std::optional<double> fd{};       // Fd, valve style modifier
+    std::optional<double> mu_mPas{};  // dynamic viscosity at inlet
+    std::optional<double> d_mm{};     // valve size
+    std::optional<double> d1_mm{};    // inner diameter of the upstream pipe
+    std::optional<double> d2_mm{};    // inner diameter of the downstream pipe
 };
 
 // Exactly one of qn_Nm3h and w_kgh.
 struct GasInput {
     double p1_kPa = 0;
     double p2_kPa = 0;
-    std::optional<double> qn_Nm3h;  // volume flow at 0 ℃ and 101.325 kPa
-    std::optional<double> w_kgh;
+    std::optional<double> qn_Nm3h{};  // volume flow at 0 ℃ and 101.325 kPa
+    std::optional<double> w_kgh{};
     double t_C = 0;        // inlet temperature
     double M_kgkmol = 0;   // molar mass
     double gamma = 0;      // ratio of specific heats
     double z = 0;          // compressibility factor at inlet
     double xt = 0;         // xT, pressure differential ratio factor, without fittings
-    std::optional<double> fd;
-    std::optional<double> fl;       // only for the Reynolds number
-    std::optional<double> mu_mPas;
-    std::optional<double> d_mm;
-    std::optional<double> d1_mm;
-    std::optional<double> d2_mm;
+    std::optional<double> fd{};
+    std::optional<double> fl{};       // only for the Reynolds number
+    std::optional<double> mu_mPas{};
+    std::optional<double> d_mm{};
+    std::optional<double> d1_mm{};
+    std::optional<double> d2_mm{};
 };
 
 // Density, ratio of specific heats and viscosity come from water::steamAt.
@@ -79,12 +81,12 @@ struct SteamInput {
     double p2_kPa = 0;
     double w_kgh = 0;
     double xt = 0;
-    std::optional<double> t_C;  // not given: saturated vapour at p1
-    std::optional<double> fd;
-    std::optional<double> fl;
-    std::optional<double> d_mm;
-    std::optional<double> d1_mm;
-    std::optional<double> d2_mm;
+    std::optional<double> t_C{};  // not given: saturated vapour at p1
+    std::optional<double> fd{};
+    std::optional<double> fl{};
+    std::optional<double> d_mm{};
+    std::optional<double> d1_mm{};
+    std::optional<double> d2_mm{};
 };
 
 // ---- Result ---------------------------------------------------------------

@@ -19,18 +19,10 @@ namespace {
 // Water at 90 ℃ through a 150 mm globe valve (parabolic plug, flow to
 // open): the standard's first liquid example.
 LiquidInput example1() {
-    LiquidInput in;
-    in.p1_kPa = 680;
-    in.p2_kPa = 220;
-    in.q_m3h = 360;
-    in.rho_kgm3 = 965.4;
-    in.pv_kPa = 70.1;
-    in.pc_kPa = 22120;
-    in.fl = 0.9;
-    in.fd = 0.46;
-    in.mu_mPas = 3.26e-7 * 965.4 * 1e3;  // ν = 3.26e-7 m²/s
-    in.d_mm = 150;
-    return in;
+    return {.p1_kPa = 680, .p2_kPa = 220, .q_m3h = 360, .rho_kgm3 = 965.4, .pv_kPa = 70.1,
+            .pc_kPa = 22120, .fl = 0.9, .fd = 0.46,
+            .mu_mPas = 3.26e-7 * 965.4 * 1e3,  // ν = 3.26e-7 m²/s
+            .d_mm = 150};
 }
 
 // The same water through a 100 mm segmented ball valve: choked.
@@ -42,43 +34,26 @@ LiquidInput example2() {
     return in;
 }
 
-// Carbon dioxide through a 50 mm rotary eccentric plug valve between an
-// 80 mm inlet and a 100 mm outlet pipe.
+// Carbon dioxide at 433 K through a 50 mm rotary eccentric plug valve
+// between an 80 mm inlet and a 100 mm outlet pipe.
 GasInput example3() {
-    GasInput in;
-    in.p1_kPa = 680;
-    in.p2_kPa = 310;
-    in.qn_Nm3h = 3800;
-    in.t_C = 433 - 273.15;
-    in.M_kgkmol = 44.01;
-    in.gamma = 1.30;
-    in.z = 0.988;
-    in.xt = 0.60;
-    in.fl = 0.85;
-    in.fd = 0.42;
-    in.mu_mPas = 1.4665e-2;
-    in.d_mm = 50;
-    in.d1_mm = 80;
-    in.d2_mm = 100;
-    return in;
+    return {.p1_kPa = 680, .p2_kPa = 310, .qn_Nm3h = 3800, .t_C = 433 - 273.15,
+            .M_kgkmol = 44.01, .gamma = 1.30, .z = 0.988, .xt = 0.60, .fd = 0.42, .fl = 0.85,
+            .mu_mPas = 1.4665e-2, .d_mm = 50, .d1_mm = 80, .d2_mm = 100};
 }
 
-// Argon through a small-flow trim (tapered needle plug) in a 15 mm valve.
+// Argon at 320 K through a small-flow trim (tapered needle plug) in a
+// 15 mm valve.
 GasInput example4() {
-    GasInput in;
-    in.p1_kPa = 280;
-    in.p2_kPa = 130;
-    in.qn_Nm3h = 0.46;
-    in.t_C = 320 - 273.15;
-    in.M_kgkmol = 39.95;
-    in.gamma = 1.67;
-    in.z = 1.0;
-    in.xt = 0.8;
-    in.fl = 0.98;
-    in.fd = 0.07;
-    in.mu_mPas = 5.625e-2;
-    in.d_mm = 15;
-    return in;
+    return {.p1_kPa = 280, .p2_kPa = 130, .qn_Nm3h = 0.46, .t_C = 320 - 273.15,
+            .M_kgkmol = 39.95, .gamma = 1.67, .z = 1.0, .xt = 0.8, .fd = 0.07, .fl = 0.98,
+            .mu_mPas = 5.625e-2, .d_mm = 15};
+}
+
+// Water at 15 ℃ (relative density 1) through a valve with FL = 1 and no
+// vapour pressure: liquid cases whose C is plain arithmetic.
+LiquidInput plainWater(double p1, double p2) {
+    return {.p1_kPa = p1, .p2_kPa = p2, .rho_kgm3 = 999.1, .pv_kPa = 0, .pc_kPa = 22064, .fl = 1};
 }
 
 double relative(double a, double b) { return std::fabs(a - b) / std::fabs(b); }
@@ -175,12 +150,8 @@ TEST(WorkedExample, ArgonSmallFlowTrim) {
 // The liquid choked test ΔP ≥ FL² (p1 − FF pv), exactly at the limit: with
 // pv = 0, FF = 0.96 and FL = 0.5 the limit is 0.25 · p1, exact in binary.
 TEST(FlowState, LiquidChokedLimitFromBothSides) {
-    LiquidInput in;
-    in.p1_kPa = 800;
+    LiquidInput in = plainWater(800, 0);
     in.q_m3h = 100;
-    in.rho_kgm3 = 999.1;
-    in.pv_kPa = 0;
-    in.pc_kPa = 22064;
     in.fl = 0.5;
     struct Row {
         const char* name;
@@ -201,14 +172,8 @@ TEST(FlowState, LiquidChokedLimitFromBothSides) {
 
 // The gas choked test x ≥ Fγ xT: γ = 1.4 makes Fγ = 1, and x = 0.5 = xT.
 TEST(FlowState, GasChokedLimitFromBothSides) {
-    GasInput in;
-    in.p1_kPa = 800;
-    in.w_kgh = 1000;
-    in.t_C = 20;
-    in.M_kgkmol = 28.97;
-    in.gamma = 1.4;
-    in.z = 1;
-    in.xt = 0.5;
+    GasInput in{.p1_kPa = 800, .w_kgh = 1000, .t_C = 20, .M_kgkmol = 28.97, .gamma = 1.4, .z = 1,
+                .xt = 0.5};
     struct Row {
         const char* name;
         double p2;
@@ -274,13 +239,7 @@ TEST(FlowState, FlashingWhenTheOutletIsBelowTheVapourPressure) {
 // form, C² = C1² / (1 − k C1²) with k = Σζ/(N2 d⁴), which the fixed point
 // must reach within its tolerance.
 TEST(Fittings, FixedPointMeetsTheClosedForm) {
-    LiquidInput in;
-    in.p1_kPa = 500;
-    in.p2_kPa = 400;
-    in.rho_kgm3 = 999.1;
-    in.pv_kPa = 0;
-    in.pc_kPa = 22064;
-    in.fl = 1;
+    LiquidInput in = plainWater(500, 400);
     in.d_mm = 50;
     struct Row {
         double D1, D2;
@@ -307,13 +266,7 @@ TEST(Fittings, FixedPointMeetsTheClosedForm) {
 // the equations (k C1² ≥ 1 above); close below that the fixed point exists
 // but the iteration's contraction (k C1² per step) is too slow.
 TEST(Fittings, NoFixedPointAndTooManySteps) {
-    LiquidInput in;
-    in.p1_kPa = 500;
-    in.p2_kPa = 400;
-    in.rho_kgm3 = 999.1;
-    in.pv_kPa = 0;
-    in.pc_kPa = 22064;
-    in.fl = 1;
+    LiquidInput in = plainWater(500, 400);
     in.d_mm = 10;
     in.d1_mm = 100;
     in.d2_mm = 100;
@@ -343,17 +296,10 @@ TEST(Fittings, NoFixedPointAndTooManySteps) {
 // Deep in laminar flow (Rev below 10) FR comes from the laminar equation
 // alone; the result is C1/FR at the accepted trial.
 TEST(NonTurbulent, ReynoldsNumberBelowTen) {
-    LiquidInput in;
-    in.p1_kPa = 300;
-    in.p2_kPa = 200;
-    in.q_m3h = 0.01;
-    in.rho_kgm3 = 1260;
-    in.pv_kPa = 0;
-    in.pc_kPa = 6680;
-    in.fl = 0.9;
-    in.fd = 0.46;
-    in.mu_mPas = 1000;  // glycerine-like
-    in.d_mm = 15;
+    const LiquidInput in{.p1_kPa = 300, .p2_kPa = 200, .q_m3h = 0.01, .rho_kgm3 = 1260,
+                         .pv_kPa = 0, .pc_kPa = 6680, .fl = 0.9, .fd = 0.46,
+                         .mu_mPas = 1000,  // glycerine-like
+                         .d_mm = 15};
     const Result r = sizeLiquid(in);
     ASSERT_TRUE(r.rev && r.fr && r.ci);
     EXPECT_LT(*r.rev, 10);
@@ -500,11 +446,7 @@ TEST(Errors, GasAndSteamInputs) {
     const auto gas = [](std::function<void(GasInput&)> change) {
         return with<GasInput>(example3(), change, sizeGas);
     };
-    SteamInput steam;
-    steam.p1_kPa = 1000;
-    steam.p2_kPa = 600;
-    steam.w_kgh = 5000;
-    steam.xt = 0.7;
+    SteamInput steam{.p1_kPa = 1000, .p2_kPa = 600, .w_kgh = 5000, .xt = 0.7};
     const auto steamWith = [&](std::function<void(SteamInput&)> change) {
         return with<SteamInput>(steam, change, sizeSteam);
     };
@@ -559,17 +501,9 @@ TEST(Errors, ValuesOutsideDoubleRangeAreErrorsNotNumbers) {
 // raised Ci soon leaves the range where the transitional FR equation stays
 // above zero. That is no flow coefficient, never a negative one.
 TEST(Errors, NonTurbulentProcedureWithoutAnAnswer) {
-    GasInput in = example3();
-    in.qn_Nm3h.reset();
-    in.w_kgh = 5000;
-    in.p1_kPa = 557;
-    in.p2_kPa = 69.4;
-    in.t_C = 20;
-    in.M_kgkmol = 30;
-    in.z = 0.95;
-    in.fl = 0.8;
-    in.fd = 0.5;
-    in.mu_mPas = 1000;
+    const GasInput in{.p1_kPa = 557, .p2_kPa = 69.4, .w_kgh = 5000, .t_C = 20, .M_kgkmol = 30,
+                      .gamma = 1.3, .z = 0.95, .xt = 0.6, .fd = 0.5, .fl = 0.8, .mu_mPas = 1000,
+                      .d_mm = 50, .d1_mm = 80, .d2_mm = 100};
     try {
         const Result r = sizeGas(in);
         ADD_FAILURE() << r.kv;
@@ -582,11 +516,7 @@ TEST(Errors, NonTurbulentProcedureWithoutAnAnswer) {
 // Steam: the inlet state comes from IF97 at p1 in MPa and t in K, and the
 // result is eq. (6) with it.
 TEST(Steam, SaturatedAndSuperheated) {
-    SteamInput in;
-    in.p1_kPa = 1000;
-    in.p2_kPa = 600;
-    in.w_kgh = 5000;
-    in.xt = 0.7;
+    SteamInput in{.p1_kPa = 1000, .p2_kPa = 600, .w_kgh = 5000, .xt = 0.7};
     Result r = sizeSteam(in);
     const auto saturatedAssumed = [](const Result& r) {
         return std::count(r.assumptions.begin(), r.assumptions.end(),

@@ -176,7 +176,7 @@ def liquid_reference(c):
     if rev < 10000:
         nt = non_turbulent(plain, c1, q_over_nu, c["fd"], fl, d, D1)
         out.update(kv=nt["kv"], rev=nt["rev"], fr=nt["fr"], ci=nt["ci"], fp=None, flp=None,
-                   choked=choked0)
+                   choked=choked0, trials=nt["trials"])
     return out
 
 
@@ -398,7 +398,7 @@ def main(probe_path):
             continue
         compare("liquid non-turbulent %d" % i, ours, ref, ["kv", "ff", "rev", "fr", "ci"])
         same("liquid non-turbulent %d" % i, "trials", ours.get("reynoldsTrials"),
-             float(liquid_reference_trials(c)))
+             float(ref["trials"]))
     for i in range(60):
         c = gas_case(rnd.random() < 0.3, True)
         ours = probe.size("gas", c)
@@ -443,21 +443,6 @@ def main(probe_path):
         print(f)
     print("%d comparisons, %d failures; cases reached: %r" % (checked, len(failures), reached))
     return 1 if failures else 0
-
-
-def liquid_reference_trials(c):
-    """The trial count of the reference procedure, for the liquid cases."""
-    p1, p2 = c["p1"], c["p2"]
-    q = c["q"] if c.get("q") is not None else c["w"] / c["rho"]
-    rr = c["rho"] / RHO0
-    FF = FF_critical_pressure_ratio_l(c["pv"], c["pc"])
-    c1 = q / N1 * math.sqrt(rr / (p1 - p2))
-    choked = is_choked_turbulent_l(p1 - p2, p1, c["pv"], FF, FL=c["fl"])
-    plain = q / (N1 * c["fl"]) * math.sqrt(rr / (p1 - FF * c["pv"])) if choked else c1
-    d = c["d"]
-    D1 = c.get("d1") or d
-    nt = non_turbulent(plain, c1, q / (c["mu"] * 1e-3 / c["rho"]), c["fd"], c["fl"], d, D1)
-    return nt["trials"]
 
 
 if __name__ == "__main__":
