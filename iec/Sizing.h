@@ -22,6 +22,20 @@
 //   - steam without t: saturated vapour at p1.
 // Reducers around a valve in non-turbulent flow: the standard gives no
 // equation for their effect, so they are not applied (and that is reported).
+// A pipe narrower than the valve is an error: the standard's loss
+// coefficients are those of reducers and expanders to a smaller valve.
+//
+// Readings of the standard this code takes:
+//   - with reducers, xTP takes xT's place in Y as in the choked test; at and
+//     beyond the choked limit Y is 2/3 exactly (the standard's 0.667);
+//   - FP, FLP and xTP are evaluated at the C they produce (a fixed point to
+//     1e-10), not at a first estimate;
+//   - the Reynolds number uses D1 as its pipe diameter, and for gas and
+//     steam Q/ν = W/μ (the same at every state), not a standard volume over
+//     an inlet viscosity;
+//   - the non-turbulent procedure starts from the turbulent C without
+//     fittings, and its result is the non-turbulent equation's C at the
+//     accepted trial (see Result).
 
 #include <array>
 #include <functional>
@@ -188,7 +202,7 @@ struct Result {
 
 enum class ErrorKind {
     BadNumber,        // a text outside the number syntax, or beyond double's range
-    Missing,          // a required field is empty or left out
+    Missing,          // a required field is empty or left out; d1 or d2 without d: field "d"
     NotPositive,      // must be above zero
     Negative,         // must not be below zero (pv)
     AboveOne,         // FL, Fd, xT: must lie in (0, 1]
@@ -197,7 +211,7 @@ enum class ErrorKind {
     BothFlows,        // q (qn) and w both given; field "w"
     NoFlow,           // neither given; field "q" or "qn"
     NoPressureDrop,   // p2 at or above p1; field "p2"
-    BoilingAtInlet,   // liquid: pv at or above p1; field "pv"
+    BoilingAtInlet,   // liquid: pv above p1 (pv = p1, saturated liquid, is sized); field "pv"
     PvAbovePc,        // liquid: pv at or above pc; field "pv"
     PipeBelowValve,   // d1 or d2 smaller than d: no reducer equation for it
     NoFixedPoint,     // fittings: no C satisfies the equations (valve too big for its pipe)
