@@ -60,9 +60,9 @@ inline const std::vector<Example>& examples() {
                 return iec::sizeLiquid(in);
             }},
         // Carbon dioxide at 433 K through a 50 mm rotary valve between 80 and
-        // 100 mm pipes; pressures in MPa, the temperature in kelvin.
+        // 100 mm pipes; pressures in MPa, the temperature in kelvin as printed.
         {"carbon dioxide with reducers, MPa and K", 1,
-            {{"p1", "0.68"}, {"p2", "0.31"}, {"flow", "3800"}, {"t", "433.15"}, {"m", "44.01"}, {"gamma", "1.30"},
+            {{"p1", "0.68"}, {"p2", "0.31"}, {"flow", "3800"}, {"t", "433"}, {"m", "44.01"}, {"gamma", "1.30"},
                 {"z", "0.988"}, {"xt", "0.60"}, {"fl", "0.85"}, {"fd", "0.42"}, {"mu", "0.014665"}, {"d", "50"},
                 {"d1", "80"}, {"d2", "100"}},
             {{"p1", "MPa"}, {"p2", "MPa"}, {"t", "K"}},
@@ -71,7 +71,7 @@ inline const std::vector<Example>& examples() {
                 in.p1_kPa = 680;
                 in.p2_kPa = 310;
                 in.qn_Nm3h = 3800;
-                in.t_C = 160;
+                in.t_C = 433 - 273.15;
                 in.M_kgkmol = 44.01;
                 in.gamma = 1.30;
                 in.z = 0.988;
@@ -84,20 +84,20 @@ inline const std::vector<Example>& examples() {
                 in.d2_mm = 100;
                 return iec::sizeGas(in);
             }},
-        // Argon through a small-flow trim: kPa gauge (280 and 130 kPa
+        // Argon at 320 K through a small-flow trim: kPa gauge (280 and 130 kPa
         // absolute), and the flow at inlet conditions: 0.46 Nm³/h at 280 kPa
-        // and 320.15 K is 0.46 × (101.325/280) × (320.15/273.15) m³/h.
+        // and 320 K is 0.46 × (101.325/280) × (320/273.15) m³/h.
         {"argon, small-flow trim, kPa gauge and m3/h at inlet", 1,
-            {{"p1", "178.675"}, {"p2", "28.675"}, {"flow", "0.19510514140582097"}, {"t", "47"}, {"m", "39.95"},
+            {{"p1", "178.675"}, {"p2", "28.675"}, {"flow", "0.19501372872048325"}, {"t", "320"}, {"m", "39.95"},
                 {"gamma", "1.67"}, {"z", "1"}, {"xt", "0.8"}, {"fl", "0.98"}, {"fd", "0.07"}, {"mu", "0.05625"},
                 {"d", "15"}},
-            {{"p1", "kPa.g"}, {"p2", "kPa.g"}, {"flow", "m3/h"}},
+            {{"p1", "kPa.g"}, {"p2", "kPa.g"}, {"flow", "m3/h"}, {"t", "K"}},
             [] {
                 iec::GasInput in;
                 in.p1_kPa = 280;
                 in.p2_kPa = 130;
                 in.qn_Nm3h = 0.46;
-                in.t_C = 47;
+                in.t_C = 320 - 273.15;
                 in.M_kgkmol = 39.95;
                 in.gamma = 1.67;
                 in.z = 1;

@@ -141,7 +141,7 @@ void WindowTest::textbookValueBeside_data() {
     // rn = 44.01/22.414 g/L.
     QTest::newRow("gas") << 2 << "nqkv"
                          << "rn = M/22.414"
-                         << QStringList{"p1=680", "p2=310", "qn=3800", "rn=1.963500490764701", "t=160", "fl=0.85"};
+                         << QStringList{"p1=680", "p2=310", "qn=3800", "rn=1.963500490764701", "t=159.85", "fl=0.85"};
     // Ts(1 MPa) = 453.035632 K, IAPWS-IF97's own check value: 70.114368 ℃ of superheat.
     QTest::newRow("superheated steam") << 4 << "ngrqt"
                                        << "tsh = T1 − Ts"
