@@ -137,22 +137,15 @@ void SizingPage::restore(QSettings& settings) {
     settings.endGroup();
 }
 
-LiquidPage::LiquidPage(QWidget* parent)
-    : SizingPage(iecui::Medium::Liquid, parent), ui(std::make_unique<Ui::LiquidPage>()) {
+template <class Form, iecui::Medium medium>
+FormPage<Form, medium>::FormPage(QWidget* parent) : SizingPage(medium, parent), ui(std::make_unique<Form>()) {
     ui->setupUi(this);
     bindForm();
 }
-LiquidPage::~LiquidPage() = default;
 
-GasPage::GasPage(QWidget* parent) : SizingPage(iecui::Medium::Gas, parent), ui(std::make_unique<Ui::GasPage>()) {
-    ui->setupUi(this);
-    bindForm();
-}
-GasPage::~GasPage() = default;
+template <class Form, iecui::Medium medium>
+FormPage<Form, medium>::~FormPage() = default;
 
-SteamPage::SteamPage(QWidget* parent)
-    : SizingPage(iecui::Medium::Steam, parent), ui(std::make_unique<Ui::SteamPage>()) {
-    ui->setupUi(this);
-    bindForm();
-}
-SteamPage::~SteamPage() = default;
+template class FormPage<Ui::LiquidPage, iecui::Medium::Liquid>;
+template class FormPage<Ui::GasPage, iecui::Medium::Gas>;
+template class FormPage<Ui::SteamPage, iecui::Medium::Steam>;

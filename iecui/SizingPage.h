@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 #include "Media.h"
@@ -74,32 +75,20 @@ private:
     std::optional<iecui::Sizing> last_;
 };
 
-class LiquidPage : public SizingPage {
-    Q_OBJECT
+// A page on its Designer form; uic creates the three by these names.
+template <class Form, iecui::Medium medium>
+class FormPage : public SizingPage {
 public:
-    explicit LiquidPage(QWidget* parent = nullptr);
-    ~LiquidPage() override;
+    explicit FormPage(QWidget* parent = nullptr);
+    ~FormPage() override;
 
 private:
-    std::unique_ptr<Ui::LiquidPage> ui;
+    std::unique_ptr<Form> ui;
 };
 
-class GasPage : public SizingPage {
-    Q_OBJECT
-public:
-    explicit GasPage(QWidget* parent = nullptr);
-    ~GasPage() override;
-
-private:
-    std::unique_ptr<Ui::GasPage> ui;
-};
-
-class SteamPage : public SizingPage {
-    Q_OBJECT
-public:
-    explicit SteamPage(QWidget* parent = nullptr);
-    ~SteamPage() override;
-
-private:
-    std::unique_ptr<Ui::SteamPage> ui;
-};
+using LiquidPage = FormPage<Ui::LiquidPage, iecui::Medium::Liquid>;
+using GasPage = FormPage<Ui::GasPage, iecui::Medium::Gas>;
+using SteamPage = FormPage<Ui::SteamPage, iecui::Medium::Steam>;
+extern template class FormPage<Ui::LiquidPage, iecui::Medium::Liquid>;
+extern template class FormPage<Ui::GasPage, iecui::Medium::Gas>;
+extern template class FormPage<Ui::SteamPage, iecui::Medium::Steam>;
