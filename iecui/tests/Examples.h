@@ -139,6 +139,44 @@ inline const std::vector<Example>& examples() {
                 in.fl = 0.8;
                 return iec::sizeSteam(in);
             }},
+        // The first water example let down below its vapour pressure, to
+        // 50 kPa: flashing, and choked. Pressures in kPa gauge.
+        {"water flashing, kPa gauge", 0,
+            {{"p1", "578.675"}, {"p2", "-51.325"}, {"flow", "360"}, {"rho", "965.4"}, {"pv", "70.1"}, {"pc", "22120"},
+                {"fl", "0.9"}},
+            {{"p1", "kPa.g"}, {"p2", "kPa.g"}},
+            [] {
+                iec::LiquidInput in;
+                in.p1_kPa = 680;
+                in.p2_kPa = 50;
+                in.q_m3h = 360;
+                in.rho_kgm3 = 965.4;
+                in.pv_kPa = 70.1;
+                in.pc_kPa = 22120;
+                in.fl = 0.9;
+                return iec::sizeLiquid(in);
+            }},
+        // The carbon dioxide example by mass, 7.5 t/h, without the pipes.
+        {"carbon dioxide by mass in t/h", 1,
+            {{"p1", "6.8"}, {"p2", "3.1"}, {"flow", "7.5"}, {"t", "433"}, {"m", "44.01"}, {"gamma", "1.30"},
+                {"z", "0.988"}, {"xt", "0.60"}, {"fl", "0.85"}, {"fd", "0.42"}, {"mu", "0.014665"}, {"d", "50"}},
+            {{"p1", "bar"}, {"p2", "bar"}, {"flow", "t/h"}, {"t", "K"}},
+            [] {
+                iec::GasInput in;
+                in.p1_kPa = 680;
+                in.p2_kPa = 310;
+                in.w_kgh = 7500;
+                in.t_C = 433 - 273.15;
+                in.M_kgkmol = 44.01;
+                in.gamma = 1.30;
+                in.z = 0.988;
+                in.xt = 0.60;
+                in.fl = 0.85;
+                in.fd = 0.42;
+                in.mu_mPas = 0.014665;
+                in.d_mm = 50;
+                return iec::sizeGas(in);
+            }},
     };
     return all;
 }

@@ -126,6 +126,10 @@ void WindowTest::printedValuesOfTheWaterExamples() {
         QVERIFY2(std::fabs(shownKv - kv) <= 0.5, example.name);
     }
     QCOMPARE(shown(page(0), "result_state"), QStringLiteral("阻塞流动"));
+    // Let down below the vapour pressure, the water flashes.
+    fill(page(0), examples()[6].texts, examples()[6].units);
+    window().calculate();
+    QCOMPARE(shown(page(0), "result_state"), QStringLiteral("阻塞流动，闪蒸"));
 }
 
 void WindowTest::textbookValueBeside_data() {
@@ -141,11 +145,16 @@ void WindowTest::textbookValueBeside_data() {
     // rn = 44.01/22.414 g/L.
     QTest::newRow("gas") << 2 << "nqkv"
                          << "rn = M/22.414"
-                         << QStringList{"p1=680", "p2=310", "qn=3800", "rn=1.963500490764701", "t=159.85", "fl=0.85"};
+                         << QStringList{"p1=680", "p2=310", "qn=3800", "rn=1.963504952261979", "t=159.85", "fl=0.85"};
     // Ts(1 MPa) = 453.035632 K, IAPWS-IF97's own check value: 70.114368 ℃ of superheat.
     QTest::newRow("superheated steam") << 4 << "ngrqt"
                                        << "tsh = T1 − Ts"
                                        << QStringList{"p1=1000", "p2=600", "gs=5000", "tsh=70.114368", "fl=0.9"};
+    // Qn from the mass flow: 7500 kg/h over rn.
+    QTest::newRow("gas by mass") << 7 << "nqkv"
+                                 << "Qn = W/rn"
+                                 << QStringList{"p1=680", "p2=310", "qn=3819.700068166326", "rn=1.963504952261979",
+                                        "t=159.85", "fl=0.85"};
     QTest::newRow("saturated steam") << 5 << "nbhqt"
                                      << "" << QStringList{"p1=1000", "p2=100", "gs=2000", "fl=0.8"};
 }
