@@ -90,11 +90,12 @@ QString clipboardText(const Report& report) {
 
 namespace {
 
-// Lays out the datasheet top to bottom in points on the page's printable
-// area.
+// Lays out the datasheet top to bottom in points, from the top of the
+// page's printable area, either drawing it or only measuring its height.
 class Sheet {
 public:
-    Sheet(QPainter& painter, QRectF area) : painter_(painter), area_(area), y_(area.top()) {}
+    Sheet(QPainter& painter, QRectF area, bool drawing)
+        : painter_(painter), area_(area), drawing_(drawing), y_(area.top()) {}
 
     void font(double points, bool bold = false) {
         QFont f;
@@ -107,35 +108,37 @@ public:
         painter_.setFont(f);
     }
 
-    void text(const QString& line, double indent = 0) {
-        const QRectF box(area_.left() + indent, y_, area_.width() - indent, area_.bottom() - y_);
-        const QRectF used = painter_.boundingRect(box, Qt::TextWordWrap, line);
-        painter_.drawText(box, Qt::TextWordWrap, line);
-        y_ += used.height();
+    // A paragraph across the page, wrapped at its width.
+    void text(const QString& line) {
+        const QRectF box(area_.left(), y_, area_.width(), kUnbounded);
+        if (drawing_) painter_.drawText(box, Qt::TextWordWrap, line);
+        y_ += painter_.boundingRect(box, Qt::TextWordWrap, line).height();
     }
 
     // A section title across the page; a second one may head its right half.
     void heading(const QString& title, const QString& rightTitle = {}) {
         y_ += 6;
         font(10.5, true);
-        if (!rightTitle.isEmpty())
-            painter_.drawText(QRectF(area_.center().x(), y_, area_.width() / 2, area_.bottom() - y_), rightTitle);
+        if (drawing_ && !rightTitle.isEmpty())
+            painter_.drawText(QRectF(area_.center().x(), y_, area_.width() / 2, kUnbounded), rightTitle);
         text(title);
-        painter_.drawLine(QPointF(area_.left(), y_ + 1), QPointF(area_.right(), y_ + 1));
+        if (drawing_) painter_.drawLine(QPointF(area_.left(), y_ + 1), QPointF(area_.right(), y_ + 1));
         y_ += 3;
         font(9);
     }
 
-    // Rows of key, value, unit in three columns, in the left or right half.
-    double table(const std::vector<ReportLine>& lines, double left, double width, double top) {
-        font(9);
+    // Rows of key, value, unit in three columns, from left across width;
+    // returns where they end.
+    double table(const std::vector<ReportLine>& lines, double left, double width) const {
         const double line = QFontMetricsF(painter_.font()).lineSpacing();
-        double y = top;
+        double y = y_;
         for (const ReportLine& row : lines) {
             const double x = area_.left() + left;
-            painter_.drawText(QRectF(x, y, width * 0.52, line), Qt::AlignLeft, row.key);
-            painter_.drawText(QRectF(x + width * 0.52, y, width * 0.28, line), Qt::AlignLeft, row.value);
-            painter_.drawText(QRectF(x + width * 0.80, y, width * 0.20, line), Qt::AlignLeft, row.unit);
+            if (drawing_) {
+                painter_.drawText(QRectF(x, y, width * 0.52, line), Qt::AlignLeft, row.key);
+                painter_.drawText(QRectF(x + width * 0.52, y, width * 0.28, line), Qt::AlignLeft, row.value);
+                painter_.drawText(QRectF(x + width * 0.80, y, width * 0.20, line), Qt::AlignLeft, row.unit);
+            }
             y += line;
         }
         return y;
@@ -144,13 +147,41 @@ public:
     double y() const { return y_; }
     void moveTo(double y) { y_ = y; }
     const QRectF& area() const { return area_; }
-    QPainter& painter() { return painter_; }
 
 private:
+    static constexpr double kUnbounded = 1e6;
+
     QPainter& painter_;
     QRectF area_;
+    bool drawing_;
     double y_;
 };
+
+// The datasheet; returns the height it takes.
+double layOut(Sheet& sheet, const Report& report) {
+    sheet.font(15, true);
+    sheet.text(QStringLiteral("调节阀流量系数计算书"));
+    sheet.font(9.5);
+    sheet.text(QStringLiteral("IEC 60534-2-1:2011 / GB/T 17213.2-2017    介质：%1").arg(report.medium));
+    sheet.text(
+        QStringLiteral("%1    %2").arg(report.when.toString(QStringLiteral("yyyy-MM-dd HH:mm")), programVersion()));
+
+    const double half = sheet.area().width() / 2;
+    sheet.heading(QStringLiteral("输入"), QStringLiteral("结果"));
+    sheet.moveTo(std::max(sheet.table(report.inputs, 0, half - 12), sheet.table(report.results, half, half)));
+
+    sheet.heading(QStringLiteral("所用公式（IEC 60534-2-1 式号）"));
+    for (const QString& equation : report.equations) sheet.text(equation);
+    if (!report.assumptions.isEmpty()) {
+        sheet.heading(QStringLiteral("假设"));
+        for (const QString& assumption : report.assumptions) sheet.text(assumption);
+    }
+    sheet.heading(QStringLiteral("教科书新公式对比"));
+    for (const ReportLine& line : report.textbook)
+        sheet.text(line.key + QStringLiteral("：") + line.value +
+                   (line.unit.isEmpty() ? QString() : QLatin1Char(' ') + line.unit));
+    return sheet.y() - sheet.area().top();
+}
 
 }  // namespace
 
@@ -163,32 +194,15 @@ bool writePdf(const Report& report, const QString& path) {
     writer.setCreator(programVersion());
     QPainter painter;
     if (!painter.begin(&writer)) return false;
-    Sheet sheet(painter, QRectF(QPointF(0, 0), writer.pageLayout().paintRect(QPageLayout::Point).size()));
+    const QRectF page(QPointF(0, 0), writer.pageLayout().paintRect(QPageLayout::Point).size());
 
-    sheet.font(15, true);
-    sheet.text(QStringLiteral("调节阀流量系数计算书"));
-    sheet.font(9.5);
-    sheet.text(QStringLiteral("IEC 60534-2-1:2011 / GB/T 17213.2-2017    介质：%1").arg(report.medium));
-    sheet.text(
-        QStringLiteral("%1    %2").arg(report.when.toString(QStringLiteral("yyyy-MM-dd HH:mm")), programVersion()));
-
-    const double half = sheet.area().width() / 2;
-    sheet.heading(QStringLiteral("输入"), QStringLiteral("结果"));
-    const double top = sheet.y();
-    const double leftEnd = sheet.table(report.inputs, 0, half - 12, top);
-    const double rightEnd = sheet.table(report.results, half, half, top);
-    sheet.moveTo(std::max(leftEnd, rightEnd));
-
-    sheet.heading(QStringLiteral("所用公式（IEC 60534-2-1 式号）"));
-    for (const QString& equation : report.equations) sheet.text(equation);
-    if (!report.assumptions.isEmpty()) {
-        sheet.heading(QStringLiteral("假设"));
-        for (const QString& assumption : report.assumptions) sheet.text(assumption);
-    }
-    sheet.heading(QStringLiteral("教科书新公式对比"));
-    for (const ReportLine& line : report.textbook)
-        sheet.text(line.key + QStringLiteral("：") + line.value +
-                   (line.unit.isEmpty() ? QString() : QLatin1Char(' ') + line.unit));
+    // A sheet longer than the page is drawn smaller, so that it stays one
+    // page: wider in the scaled units, it wraps less and fits.
+    Sheet measure(painter, page, false);
+    const double scale = std::min(1.0, page.height() / layOut(measure, report));
+    painter.scale(scale, scale);
+    Sheet sheet(painter, QRectF(page.topLeft(), page.size() / scale), true);
+    layOut(sheet, report);
     return painter.end();
 }
 

@@ -55,6 +55,7 @@ private slots:
     void nothingToCopyWithoutResult();
     void pdfIsOnePageWithFontsEmbedded_data();
     void pdfIsOnePageWithFontsEmbedded();
+    void longReportIsDrawnSmallerOnOnePage();
 };
 
 void ReportTest::copiedLinesAreKeyValueUnit() {
@@ -125,6 +126,8 @@ void ReportTest::pdfIsOnePageWithFontsEmbedded() {
     shows(QStringLiteral("教科书新公式对比"));
     shows(shown(page(example.page), "textbook_kv"));
     shows(shown(page(example.page), "textbook_difference"));
+    // The last line drawn: nothing ran off the page.
+    shows(page(example.page).report()->textbook.back().value);
     shows(QStringLiteral("kvcalc-iec " KVCALC_VERSION));
 
     // Every font embedded, the Chinese one among them.
@@ -138,6 +141,27 @@ void ReportTest::pdfIsOnePageWithFontsEmbedded() {
         chinese = chinese || font.contains(QLatin1String("WenQuanYi"));
     }
     QVERIFY2(chinese, qPrintable(fonts.join('\n')));
+}
+
+void ReportTest::longReportIsDrawnSmallerOnOnePage() {
+    // Far more lines than an A4 page holds at the normal size.
+    const Example& example = examples()[3];
+    showPage(example.page);
+    fill(page(example.page), example.texts, example.units);
+    window().calculate();
+    iecui::Report report = *page(example.page).report();
+    for (int i = 1; i <= 90; ++i) report.assumptions.append(QStringLiteral("第 %1 行").arg(i));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.pdf"));
+    QVERIFY(iecui::writePdf(report, path));
+
+    // pdftotext reads only what lies on the page: the last line must be
+    // there, and the first.
+    QVERIFY(poppler(QStringLiteral("pdfinfo"), {path}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    const QString text = poppler(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    QVERIFY(text.contains(QStringLiteral("调节阀流量系数计算书")));
+    QVERIFY(text.contains(QStringLiteral("第 90 行")));
+    QVERIFY(text.contains(QStringLiteral("教科书新公式对比")));
 }
 
 QTEST_MAIN(ReportTest)
