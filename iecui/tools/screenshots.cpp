@@ -45,7 +45,7 @@ int main(int argc, char* argv[]) {
     if (!settingsDir.isValid() || !QDir().mkpath(folder)) return 1;
     QSettings settings(settingsDir.filePath(QStringLiteral("kvcalc-iec.ini")), QSettings::IniFormat);
     IecWindow window(&settings, '.');
-    window.resize(1180, 640);
+    window.resize(1180, 700);
 
     // Water at 90 ℃ through a 150 mm globe valve, with pressures in bar gauge.
     fill(window.page(0),
