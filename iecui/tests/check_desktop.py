@@ -14,6 +14,7 @@ Every wait polls against a deadline; nothing sleeps for a fixed time.
 """
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -88,12 +89,12 @@ def walk(node):
 def main():
     program, expected_kv = sys.argv[1], sys.argv[2]
     started = []
+    home = tempfile.mkdtemp(prefix="kvcalc-iec-desktop-")
     try:
         xvfb, display = start_xvfb()
         started.append(xvfb)
         bus, address = start_session_bus()
         started.append(bus)
-        home = tempfile.mkdtemp(prefix="kvcalc-iec-desktop-")
         os.environ.update({
             "DISPLAY": display,
             "DBUS_SESSION_BUS_ADDRESS": address,
@@ -175,6 +176,7 @@ def main():
                 process.wait(timeout=10)
             except subprocess.TimeoutExpired:
                 process.kill()
+        shutil.rmtree(home, ignore_errors=True)
 
 
 if __name__ == "__main__":
