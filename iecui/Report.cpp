@@ -11,12 +11,11 @@
 #include "ResultFormat.h"
 #include "ResultsView.h"
 #include "Texts.h"
+#include "Utf8.h"
 
 namespace iecui {
 
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 ReportLine numberLine(QString key, double value, std::string_view unit, char separator) {
     return {std::move(key), qs(significant(value, separator)), qs(shortest(value, separator)), qs(unit)};

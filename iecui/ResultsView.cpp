@@ -7,7 +7,10 @@
 #include "Format.h"
 #include "ResultFormat.h"
 #include "Texts.h"
+#include "Utf8.h"
 #include "ui_ResultsView.h"
+
+using iecui::qs;
 
 namespace iecui {
 
@@ -33,12 +36,6 @@ std::string percentText(double percent, char decimalSeparator) {
 }
 
 }  // namespace iecui
-
-namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
-}  // namespace
 
 ResultsView::ResultsView(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::ResultsView>()) {
     ui->setupUi(this);

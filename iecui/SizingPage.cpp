@@ -10,13 +10,14 @@
 #include "Format.h"
 #include "ResultsView.h"
 #include "Texts.h"
+#include "Utf8.h"
 #include "ui_GasPage.h"
 #include "ui_LiquidPage.h"
 #include "ui_SteamPage.h"
 
-namespace {
+using iecui::qs;
 
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+namespace {
 
 QString named(const char* prefix, std::string_view suffix) { return QLatin1String(prefix) + qs(suffix); }
 

@@ -22,10 +22,11 @@
 #include "ResultFormat.h"
 #include "ResultsView.h"
 #include "Texts.h"
+#include "Utf8.h"
+
+using iecui::qs;
 
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 QString fmt(double value) { return QString::fromStdString(iecui::significant(value, '.')); }
 
