@@ -20,7 +20,7 @@ import sys
 import tempfile
 import time
 
-DEADLINE = 30  # seconds for any one thing to appear
+DEADLINE = 90  # seconds for any one thing to appear, on a slow, busy machine
 
 LIQUID_LABELS = [
     "P1 阀前压力", "P2 阀后压力", "Q 流量", "ρ1 液体密度", "Pv 饱和蒸气压", "Pc 临界压力",
@@ -46,12 +46,18 @@ KEYS = [
 ]
 
 
-def wait_for(what, probe):
+def wait_for(what, probe, program=None):
+    """Polls probe until it gives something; fails at once if the program
+    under test has ended, with what it wrote to its error stream."""
     end = time.monotonic() + DEADLINE
     while True:
         value = probe()
         if value:
             return value
+        if program is not None and program.poll() is not None:
+            with open(program.errors_path, encoding="utf-8", errors="replace") as errors:
+                sys.exit(f"check_desktop: the program ended (status {program.returncode}) before {what}:\n"
+                         + errors.read())
         if time.monotonic() > end:
             sys.exit(f"check_desktop: timed out waiting for {what}")
         time.sleep(0.1)
@@ -102,20 +108,31 @@ def main():
             "XDG_RUNTIME_DIR": home,
             "QT_QPA_PLATFORM": "xcb",
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "QT_FORCE_STDERR_LOGGING": "1",
             "LC_ALL": "C.UTF-8",
         })
         for name in ("QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR"):
             os.environ.pop(name, None)
         started.append(subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        app = subprocess.Popen([program], stderr=subprocess.DEVNULL)
+
+        # The program finds the accessibility bus as it starts: have it there.
+        def accessibility_bus():
+            return subprocess.run(["dbus-send", "--session", "--dest=org.a11y.Bus", "--print-reply",
+                                   "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
+                                  capture_output=True).returncode == 0
+        wait_for("the accessibility bus", accessibility_bus)
+        errors_path = os.path.join(home, "stderr.txt")
+        with open(errors_path, "w") as errors:
+            app = subprocess.Popen([program], stderr=errors)
+        app.errors_path = errors_path
         started.append(app)
 
         def window_id():
             found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "IEC 60534-2-1"],
                                    capture_output=True, text=True)
             return found.stdout.split()[0] if found.stdout.split() else None
-        wid = wait_for("the window", window_id)
+        wid = wait_for("the window", window_id, app)
         subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=True)
 
         import pyatspi  # after the environment names the buses
@@ -127,7 +144,7 @@ def main():
                 if child is not None and child.name == "kvcalc-iec":
                     return child
             return None
-        root = wait_for("kvcalc-iec on the accessibility bus", application)
+        root = wait_for("kvcalc-iec on the accessibility bus", application, app)
 
         def showing(role):
             return [n for n in walk(root) if n.getRole() == role and n.getState().contains(pyatspi.STATE_SHOWING)]
