@@ -1,13 +1,18 @@
 #include "Application.h"
 
+#include <QApplication>
+#include <QStyle>
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
 #include <QThreadPool>
+#include <QTranslator>
 
 #include <fontconfig/fontconfig.h>
+
+#include "PlainGroupBoxStyle.h"
 
 namespace kv::ui {
 
@@ -35,10 +40,23 @@ void honourFontconfigHinting()
         FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(rule), FcFalse);
 }
 
+// Qt's own texts (the edit boxes' menu, the error box's button) in Chinese,
+// whatever the user's locale, from the copy the program carries. Stored
+// uncompressed, the catalogue is read where it lies.
+void loadQtTranslations()
+{
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral(":/translations/qtbase_zh_CN.qm")))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
 }  // namespace
 
 void setUpApplication()
 {
+    loadQtTranslations();
     QGuiApplication::setApplicationDisplayName(applicationTitle());
     // Read as PNG without probing: probing asks every installed image-format
     // plugin, which loads them all.
@@ -50,6 +68,9 @@ void setUpApplication()
     // on the user-interface thread; one helper is enough.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     honourFontconfigHinting();
+    // Whichever style the platform or QT_STYLE_OVERRIDE chose, with white
+    // group boxes.
+    QApplication::setStyle(new PlainGroupBoxStyle(QApplication::style()->name()));
     // The form asks for "MS Sans Serif", which Linux lacks. DejaVu Sans
     // takes the Latin texts and WenQuanYi Micro Hei the Chinese ones: at
     // 8 pt both keep the 13 px line the layout was made for and the four top

@@ -8,7 +8,7 @@ namespace kv::ui {
 // The taskbar text and the caption of every error box.
 QString applicationTitle();
 
-// Sets the title and the icon, keeps Qt's helper threads to one, and maps
+// Loads Qt's Chinese texts, sets the title and the icon, keeps Qt's helper threads to one, and maps
 // the window font's family onto installed fonts, hinted as fontconfig says.
 // Needs the QApplication; call it before any text is measured.
 void setUpApplication();

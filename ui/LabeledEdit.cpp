@@ -2,8 +2,13 @@
 
 #include <QEvent>
 
+#include <limits>
+
 LabeledEdit::LabeledEdit(QWidget* parent) : QLineEdit(parent), label_(new TextLabel(parent))
 {
+    // Qt would cut a longer text at 32,767 characters without a word, and
+    // the calculation would then read another text than the one pasted.
+    setMaxLength(std::numeric_limits<int>::max());
     label_->installEventFilter(this);
     placeLabel();
 }
@@ -26,8 +31,17 @@ void LabeledEdit::setLabelText(const QString& text)
     if (!label_)
         return;
     label_->setText(text);
+    setAccessibleName(spokenName(text));
     // A hidden label gets its resize event only when shown.
     placeLabel();
+}
+
+QString LabeledEdit::spokenName(const QString& labelText)
+{
+    QString name = labelText.trimmed();
+    if (name.endsWith(u'：') || name.endsWith(u':'))
+        name.chop(1);
+    return name.trimmed();
 }
 
 void LabeledEdit::placeLabel()
