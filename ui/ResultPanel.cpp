@@ -17,6 +17,8 @@ ResultPanel::ResultPanel(QWidget& window, char decimalSeparator, QWidget* status
     : QLabel(statusBar), window_(window), decimalSeparator_(decimalSeparator)
 {
     setObjectName(QStringLiteral("ResultPanel"));
+    // Clear of the bar's right edge, as the first panel's text is of its left.
+    setContentsMargins(6, 0, 6, 0);
     if (auto* bar = qobject_cast<QStatusBar*>(statusBar))
         bar->addPermanentWidget(this);
     for (QTabWidget* pages : window.findChildren<QTabWidget*>())
