@@ -1,12 +1,12 @@
 #include "Application.h"
 
 #include <QApplication>
-#include <QStyle>
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
+#include <QStyle>
 #include <QThreadPool>
 #include <QTranslator>
 
@@ -40,11 +40,14 @@ void honourFontconfigHinting()
         FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(rule), FcFalse);
 }
 
-// Qt's own texts (the edit boxes' menu, the error box's button) in Chinese,
-// whatever the user's locale, from the copy the program carries. Stored
-// uncompressed, the catalogue is read where it lies.
+}  // namespace
+
 void loadQtTranslations()
 {
+    static bool loaded = false;
+    if (loaded || !QCoreApplication::instance())
+        return;
+    loaded = true;
     auto* translator = new QTranslator(QCoreApplication::instance());
     if (translator->load(QStringLiteral(":/translations/qtbase_zh_CN.qm")))
         QCoreApplication::installTranslator(translator);
@@ -52,11 +55,8 @@ void loadQtTranslations()
         delete translator;
 }
 
-}  // namespace
-
 void setUpApplication()
 {
-    loadQtTranslations();
     QGuiApplication::setApplicationDisplayName(applicationTitle());
     // Read as PNG without probing: probing asks every installed image-format
     // plugin, which loads them all.

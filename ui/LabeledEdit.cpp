@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "Application.h"
+
 LabeledEdit::LabeledEdit(QWidget* parent) : QLineEdit(parent), label_(new TextLabel(parent))
 {
     // Qt would cut a longer text at 32,767 characters without a word, and
@@ -48,6 +50,13 @@ void LabeledEdit::placeLabel()
 {
     if (label_)
         label_->move(x() - kLabelSpacing - label_->width(), y() + (height() - label_->height()) / 2);
+}
+
+void LabeledEdit::contextMenuEvent(QContextMenuEvent* e)
+{
+    // The menu's texts are made now, in Chinese.
+    kv::ui::loadQtTranslations();
+    QLineEdit::contextMenuEvent(e);
 }
 
 bool LabeledEdit::event(QEvent* e)

@@ -32,6 +32,7 @@ public:
     static QString spokenName(const QString& labelText);
 
 protected:
+    void contextMenuEvent(QContextMenuEvent* e) override;
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
