@@ -16,8 +16,7 @@ public:
     explicit Centring(QWidget& window) : QObject(&window), window_(window) { window.installEventFilter(this); }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == &window_) {
             if (event->type() == QEvent::Show && !shown_) {
                 shown_ = true;
@@ -33,15 +32,13 @@ protected:
     }
 
 private:
-    void centre()
-    {
+    void centre() {
         centredFrame_ = window_.frameGeometry().size();
         const QScreen* screen = QGuiApplication::primaryScreen();
-        if (!screen)
-            return;
+        if (!screen) return;
         const QRect area = screen->geometry();
         window_.move(area.x() + std::max(0, (area.width() - centredFrame_.width()) / 2),
-                     area.y() + std::max(0, (area.height() - centredFrame_.height()) / 2));
+            area.y() + std::max(0, (area.height() - centredFrame_.height()) / 2));
     }
 
     QWidget& window_;
@@ -51,9 +48,6 @@ private:
 
 }  // namespace
 
-void centreWhenShown(QWidget& window)
-{
-    new Centring(window);
-}
+void centreWhenShown(QWidget& window) { new Centring(window); }
 
 }  // namespace kv::ui

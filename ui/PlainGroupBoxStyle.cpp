@@ -8,9 +8,7 @@
 #include <QStyleOption>
 
 PlainGroupBoxStyle::PlainGroupBoxStyle(const QString& baseStyleName)
-    : QProxyStyle(QStyleFactory::create(baseStyleName))
-{
-}
+    : QProxyStyle(QStyleFactory::create(baseStyleName)) {}
 
 namespace {
 
@@ -25,8 +23,7 @@ constexpr QSize kSample(2 * kEdge + 1, 64);
 
 // The frame as the base style draws it at the sample's size, with every
 // pixel of the fill (the colour in the sample's lower middle) cleared.
-QImage PlainGroupBoxStyle::frameWithoutFill(const QStyleOption& option, const QWidget* widget, qreal scale) const
-{
+QImage PlainGroupBoxStyle::frameWithoutFill(const QStyleOption& option, const QWidget* widget, qreal scale) const {
     QImage layer(kSample * scale, QImage::Format_ARGB32_Premultiplied);
     layer.setDevicePixelRatio(scale);
     layer.fill(Qt::transparent);
@@ -36,22 +33,19 @@ QImage PlainGroupBoxStyle::frameWithoutFill(const QStyleOption& option, const QW
         local.rect = QRect(QPoint(0, 0), kSample);
         QProxyStyle::drawPrimitive(PE_FrameGroupBox, &local, &framePainter, widget);
     }
-    const QRgb fill = reinterpret_cast<const QRgb*>(layer.constScanLine(layer.height() - int(kEdge * scale) - 1))
-        [layer.width() / 2];
-    if (qAlpha(fill) == 0)
-        return layer;
+    const QRgb fill =
+        reinterpret_cast<const QRgb*>(layer.constScanLine(layer.height() - int(kEdge * scale) - 1))[layer.width() / 2];
+    if (qAlpha(fill) == 0) return layer;
     for (int y = 0; y < layer.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(layer.scanLine(y));
         for (int x = 0; x < layer.width(); ++x)
-            if (line[x] == fill)
-                line[x] = 0;
+            if (line[x] == fill) line[x] = 0;
     }
     return layer;
 }
 
-void PlainGroupBoxStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                                       const QWidget* widget) const
-{
+void PlainGroupBoxStyle::drawPrimitive(
+    PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const {
     if (element != PE_FrameGroupBox || baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0 ||
         option->rect.width() < kSample.width() || option->rect.height() < kSample.height()) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
@@ -67,8 +61,7 @@ void PlainGroupBoxStyle::drawPrimitive(PrimitiveElement element, const QStyleOpt
                             .arg(box && box->title().isEmpty() ? 0 : 1);
     static QHash<QString, QImage> samples;
     auto it = samples.constFind(key);
-    if (it == samples.cend())
-        it = samples.insert(key, frameWithoutFill(*option, widget, scale));
+    if (it == samples.cend()) it = samples.insert(key, frameWithoutFill(*option, widget, scale));
     const QImage& sample = *it;
 
     // In the sample's device pixels: the middle column and row, and where
@@ -81,8 +74,7 @@ void PlainGroupBoxStyle::drawPrimitive(PrimitiveElement element, const QStyleOpt
     const qreal bottomAt = r.bottom() + 1 - kEdge;
     const auto pixel = [&](int x, int y) { return reinterpret_cast<const QRgb*>(sample.constScanLine(y))[x]; };
     const auto line = [&](const QRectF& place, QRgb colour) {
-        if (qAlpha(colour) != 0)
-            painter->fillRect(place, QColor::fromRgba(qUnpremultiply(colour)));
+        if (qAlpha(colour) != 0) painter->fillRect(place, QColor::fromRgba(qUnpremultiply(colour)));
     };
     const qreal px = 1 / scale;
     const qreal midWidth = r.width() - 2 * kEdge;
@@ -95,8 +87,7 @@ void PlainGroupBoxStyle::drawPrimitive(PrimitiveElement element, const QStyleOpt
     painter->drawImage(QPointF(rightAt, bottomAt), sample, QRectF(midX + 1, midY + 1, edge, edge));
     // The edges between them, a line for each pixel of the middle column
     // and row; the middle itself is clear.
-    for (int y = 0; y < midY; ++y)
-        line(QRectF(r.left() + kEdge, r.top() + y * px, midWidth, px), pixel(midX, y));
+    for (int y = 0; y < midY; ++y) line(QRectF(r.left() + kEdge, r.top() + y * px, midWidth, px), pixel(midX, y));
     for (int y = midY + 1; y < sample.height(); ++y)
         line(QRectF(r.left() + kEdge, bottomAt + (y - midY - 1) * px, midWidth, px), pixel(midX, y));
     for (int x = 0; x < edge; ++x) {

@@ -18,7 +18,7 @@ public:
     explicit PlainGroupBoxStyle(const QString& baseStyleName);
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                       const QWidget* widget = nullptr) const override;
+        const QWidget* widget = nullptr) const override;
 
 private:
     QImage frameWithoutFill(const QStyleOption& option, const QWidget* widget, qreal scale) const;

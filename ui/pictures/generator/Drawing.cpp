@@ -38,8 +38,8 @@ namespace {
 
 // Centres the cell's content in the space between its ruled lines.
 // The cell's content is placed as a whole, at a whole pixel.
-void placeCell(QPainter& painter, const Faces& faces, const char* notation, int left, int right, int top,
-               int bottom, std::vector<CellMarks>* cells) {
+void placeCell(QPainter& painter, const Faces& faces, const char* notation, int left, int right, int top, int bottom,
+    std::vector<CellMarks>* cells) {
     const QRect inside(left + 1, top + 1, right - left - 1, bottom - top - 1);
     const auto box = layOut(QString::fromUtf8(notation), faces);
     const int height = box->ascent + box->descent;

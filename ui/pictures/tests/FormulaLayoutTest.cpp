@@ -42,8 +42,7 @@ const std::vector<Drawn>& drawnPictures() {
         for (const pictures::PictureTable& table : pictures::kTables) {
             Drawn drawn{&table, {}, {}, {}};
             drawn.raw = pictures::drawTable(table, faces, &drawn.cells);
-            drawn.committed =
-                decodeJpeg(readBytes(folder.filePath(QStringLiteral("picture%1.jpg").arg(table.number))));
+            drawn.committed = decodeJpeg(readBytes(folder.filePath(QStringLiteral("picture%1.jpg").arg(table.number))));
             result.push_back(std::move(drawn));
         }
         return result;
