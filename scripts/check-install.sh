@@ -34,6 +34,12 @@ for app in cn.qingyu.KvCalc cn.qingyu.KvCalc.Iec; do
     [ -e "$stage/usr/share/icons/hicolor/256x256/apps/$icon.png" ] || fail "$app.desktop names an icon that is not installed: $icon"
 done
 "$stage/usr/bin/kvcalc-cli" olkv p1=600 p2=400 q=25 r=1 | grep -qx '17.68' || fail "installed kvcalc-cli gives a wrong result"
+# Qt's Chinese texts travel inside the program, as a resource named for the
+# catalogue (rcc stores the names in UTF-16).
+carries_translation() {
+    python3 -c 'import sys; sys.exit("qtbase_zh_CN.qm".encode("utf-16-be") not in open(sys.argv[1], "rb").read())' "$1"
+}
+carries_translation "$stage/usr/bin/kvcalc" || fail "installed kvcalc lacks Qt's Chinese translation"
 echo "installed files:"
 (cd "$stage" && find . -type f | sort)
 
@@ -50,4 +56,6 @@ done
 for f in $expected; do
     echo "$contents" | grep -q " \./$f\$" || fail ".deb lacks /$f"
 done
+dpkg-deb -x "$deb" "$stage/deb"
+carries_translation "$stage/deb/usr/bin/kvcalc" || fail "the .deb's kvcalc lacks Qt's Chinese translation"
 echo "check-install: ok"
