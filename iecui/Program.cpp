@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QIcon>
+#include <QTranslator>
 
 #include "IecWindow.h"
 
@@ -13,6 +14,10 @@ int main(int argc, char* argv[]) {
     QIcon icon;
     for (const int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/icons/kvcalc-%1.png").arg(size));
     QGuiApplication::setWindowIcon(icon);
+    // Qt's own texts (the edit boxes' menu, the file dialog) in Chinese,
+    // like the program's, whatever the user's locale.
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral(":/translations/qtbase_zh_CN.qm"))) QCoreApplication::installTranslator(&qtTexts);
     IecWindow window;
     window.show();
     return application.exec();

@@ -39,7 +39,9 @@ done
 carries_translation() {
     python3 -c 'import sys; sys.exit("qtbase_zh_CN.qm".encode("utf-16-be") not in open(sys.argv[1], "rb").read())' "$1"
 }
-carries_translation "$stage/usr/bin/kvcalc" || fail "installed kvcalc lacks Qt's Chinese translation"
+for program in kvcalc kvcalc-iec; do
+    carries_translation "$stage/usr/bin/$program" || fail "installed $program lacks Qt's Chinese translation"
+done
 echo "installed files:"
 (cd "$stage" && find . -type f | sort)
 
@@ -57,5 +59,7 @@ for f in $expected; do
     echo "$contents" | grep -q " \./$f\$" || fail ".deb lacks /$f"
 done
 dpkg-deb -x "$deb" "$stage/deb"
-carries_translation "$stage/deb/usr/bin/kvcalc" || fail "the .deb's kvcalc lacks Qt's Chinese translation"
+for program in kvcalc kvcalc-iec; do
+    carries_translation "$stage/deb/usr/bin/$program" || fail "the .deb's $program lacks Qt's Chinese translation"
+done
 echo "check-install: ok"
