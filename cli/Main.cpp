@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Calculations.h"
+#include "IecCodes.h"
 #include "Tool.h"
 
 #ifndef KVCALC_VERSION
@@ -26,7 +27,7 @@ constexpr std::string_view kUsage =
     "Usage: kvcalc-cli [OPTIONS] CODE SUFFIX=TEXT...\n"
     "       kvcalc-cli [OPTIONS] --batch [FILE]\n";
 
-constexpr std::string_view kFooter = R"(Fields (SUFFIX):
+constexpr std::string_view kFields = R"(Fields (SUFFIX):
   p1, p2  pressure before and after the valve (kPa)
   q       liquid volume flow (m3/h)         r    liquid density (g/cm3)
   fl      pressure-recovery factor FL
@@ -36,7 +37,9 @@ constexpr std::string_view kFooter = R"(Fields (SUFFIX):
   rn      gas density, normal state (g/L)   t    gas temperature (C)
   gs      steam mass flow (kg/h)            tsh  superheat temperature (C)
 
-TEXT is used exactly as given, spaces included; a field not given is an
+)";
+
+constexpr std::string_view kFooter = R"(TEXT is used exactly as given, spaces included; a field not given is an
 empty text, which the calculation rejects like an empty box. A TEXT that
 begins with '-' needs no quoting: it always follows SUFFIX=, as in q=-25.
 
@@ -137,7 +140,7 @@ int main(int argc, char** argv) {
 
     CLI::App app("kvcalc-cli: control valve flow coefficient (Kv/Cv) calculator", "kvcalc-cli");
     app.formatter(std::make_shared<Formatter>());
-    app.footer(codeList() + std::string(kFooter));
+    app.footer(codeList() + std::string(kFields) + kvcli::iecHelpText() + std::string(kFooter));
     app.set_version_flag("--version", "kvcalc-cli " KVCALC_VERSION);
 
     std::vector<std::string> arguments;
