@@ -102,12 +102,18 @@ enum class Equation {
     LiquidChoked,              // C, incompressible, choked, no fittings
     LiquidChokedFittings,      // C, incompressible, choked, with fittings
     LiquidNonTurbulent,        // C, incompressible, non-turbulent
-    GasMassDensity,            // C from W and ρ1, no fittings (Y, or choked)
-    GasMassMolar,              // C from W, M, T1, Z, no fittings
-    GasVolume,                 // C from Qn, M, T1, Z, no fittings
+    GasMassDensity,            // C from W and ρ1, non-choked, no fittings
+    GasMassMolar,              // C from W, M, T1, Z, non-choked, no fittings
+    GasVolume,                 // C from Qn, M, T1, Z, non-choked, no fittings
     GasMassDensityFittings,    // the same three with FP and xTP
     GasMassMolarFittings,
     GasVolumeFittings,
+    GasMassDensityChoked,      // the same six, choked: x = Fγ·xT (xTP), Y = 2/3
+    GasMassMolarChoked,
+    GasVolumeChoked,
+    GasMassDensityChokedFittings,
+    GasMassMolarChokedFittings,
+    GasVolumeChokedFittings,
     GasNonTurbulentMass,       // C from W, non-turbulent
     GasNonTurbulentVolume,     // C from Qn, non-turbulent
     PipingGeometry,            // FP, with Σζ, ζ1, ζ2, ζB1, ζB2
@@ -192,6 +198,7 @@ enum class ErrorKind {
     NoFixedPoint,     // fittings: no C satisfies the equations (valve too big for its pipe)
     NoConvergence,    // an iteration reached its step limit
     SteamState,       // water::steamAt refused the state; see steamKind()
+    Overflow,         // the inputs lead to a value beyond double's range
 };
 
 class Error : public std::runtime_error {
