@@ -66,25 +66,36 @@ const IecCode* findIecCode(std::string_view code) {
     return nullptr;
 }
 
-// to_chars rounds the binary value itself to four digits, so 0.016495 (just
-// below that decimal as a double) gives 0.01649; the rounding may carry into
-// a new decade, which the exponent it writes already says.
+// As the eight's result format rounds: the value's 18 significant digits,
+// correctly rounded from the binary value, then rounded at the fourth with
+// ties away from zero, so 12345 gives 12350.
 std::string fourDigitsText(double value, char separator) {
     if (!std::isfinite(value)) return fullText(value, separator);
-    char buffer[32];
+    char buffer[40];
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                       std::chars_format::scientific, 3);
+                                       std::chars_format::scientific, 17);
     std::string_view text(buffer, static_cast<std::size_t>(written.ptr - buffer));
-    // text: [-]d.ddde(+|-)xx
+    // text: [-]d.ddddddddddddddddde(+|-)xx[x]
     std::string out;
     if (text.front() == '-') {
         text.remove_prefix(1);
         if (value != 0) out += '-';
     }
-    const char digits[4] = {text[0], text[2], text[3], text[4]};
+    const std::size_t e = text.find('e');
     int exponent = 0;
-    std::from_chars(text.data() + 7, text.data() + text.size(), exponent);
-    if (text[6] == '-') exponent = -exponent;
+    std::from_chars(text.data() + e + 2, text.data() + text.size(), exponent);
+    if (text[e + 1] == '-') exponent = -exponent;
+    char digits[4] = {text[0], text[2], text[3], text[4]};
+    if (text[5] >= '5') {
+        int i = 3;
+        for (; i >= 0 && digits[i] == '9'; --i) digits[i] = '0';
+        if (i >= 0) {
+            ++digits[i];
+        } else {
+            digits[0] = '1';  // 9.9995 -> 10.00: one digit more before the point
+            ++exponent;
+        }
+    }
 
     if (exponent >= 9 || exponent < -6) {
         out += digits[0];
@@ -233,9 +244,9 @@ std::string iecHelpText() {
         if (!m.field->unit.empty()) ((line += " (") += m.field->unit) += ')';
         text += line + '\n';
     }
-    text += R"(The result line is Kv (m3/h) to four significant digits, trailing zeros kept:
-"165.0", "0.01650", "12350"; from 1E09 up and below 1E-06 in exponent form,
-"1.235E09", "4.560E-07". With --details, "result: TEXT" and then one
+    text += R"(The result line is Kv (m3/h) to four significant digits, trailing zeros kept,
+a fifth digit of 5 rounding up: "165.0", "0.01650", "12350"; from 1E09 up and
+below 1E-06 in exponent form, "1.235E09", "4.560E-07". With --details, "result: TEXT" and then one
 "key: value" line each, numbers at full precision (the shortest text that
 reads back to the same value):
   kv, cv       Kv in m3/h, Cv = 1.1561 Kv in US gal/min at 1 psi

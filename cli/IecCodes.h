@@ -54,9 +54,10 @@ std::span<const IecCode> iecCodes();
 const IecCode* findIecCode(std::string_view code);
 
 // Kv (or Cv) to four significant digits, trailing zeros kept: 164.97 ->
-// "165.0", 0.016498 -> "0.01650", 12345 -> "12350". From 10^9 up and below
-// 10^-6 (after rounding) in exponent form, as the eight write large values:
-// "1.235E09", "4.560E-07". Zero is "0.000".
+// "165.0", 0.016498 -> "0.01650", 12345 -> "12350". Rounded as the eight's
+// result: the value's 18 significant digits, then ties away from zero. From
+// 10^9 up and below 10^-6 (after rounding) in exponent form, as the eight
+// write large values: "1.235E09", "4.560E-07". Zero is "0.000".
 std::string fourDigitsText(double value, char separator);
 
 // The shortest text that reads back to the same double, with this separator:

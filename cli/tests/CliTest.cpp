@@ -435,7 +435,9 @@ TEST_F(Tool, BatchFileThatCannotBeReadExits2) {
 
 // The standard's water example, as fluids 1.0.22 documents it:
 // size_control_valve_l(rho=965.4, Psat=70.1E3, Pc=22120E3, mu=3.1472E-4, P1=680E3,
-// P2=220E3, Q=0.1, D1=0.15, D2=0.15, d=0.15, FL=0.9, Fd=0.46) = 164.9954763704956.
+// P2=220E3, Q=0.1, D1=0.15, D2=0.15, d=0.15, FL=0.9, Fd=0.46) = 164.9954763704956,
+// with ρ0 = 999.10329075702327 kg/m³; with this program's ρ0 = 999.1 that is
+// 164.9954763704956 · √(999.10329075702327/999.1) = 164.9957480948353.
 const std::vector<std::string> kIecLiquid = {"iec-liquid", "p1=680", "p2=220", "q=360",
                                              "rho=965.4", "pv=70.1", "pc=22120", "fl=0.9",
                                              "fd=0.46", "mu=0.31472", "d=150"};
@@ -483,11 +485,11 @@ TEST_F(Tool, IecCodesPrintKvToFourSignificantDigits) {
         std::string out;
     } rows[] = {
         {"liquid, not choked", kIecLiquid, "165.0\n"},
-        // fluids with FL = 0.6: 238.05817216710483, choked.
+        // fluids with FL = 0.6: 238.05817216710483, choked; 238.0585642154268 with ρ0 = 999.1.
         {"liquid, choked", replaced(kIecLiquid, "fl", "fl=0.6"), "238.1\n"},
         // 360 m³/h of 965.4 kg/m³ is 347544 kg/h.
         {"liquid by mass flow", replaced(kIecLiquid, "q", "w=347544"), "165.0\n"},
-        // fluids without D1, D2, d: the same 164.9954763704956, turbulent assumed.
+        // fluids without D1, D2, d: the same Kv, turbulent assumed.
         {"liquid, no valve size", without(without(without(kIecLiquid, "d"), "mu"), "fd"),
          "165.0\n"},
         {"liquid, empty optional fields", replaced(replaced(kIecLiquid, "d", "d="), "mu", "mu="),
@@ -526,13 +528,13 @@ TEST_F(Tool, IecDetailsGiveEveryFactorAtFullPrecision) {
          with(kIecLiquid, {"d1=150", "d2=150"}),
          {{"result", "165.0"}, {"state", "一般流动"}, {"flashing", "no"}, {"regime", "turbulent"},
           {"assumptions", "none"}},
-         {{"kv", 164.9954763704956}, {"cv", 164.9954763704956 * 1.1561},
+         {{"kv", 164.9957480948353}, {"cv", 164.9957480948353 * 1.1561},
           {"ff", 0.9442375225233299}, {"rho1", 965.4}, {"mu", 0.31472}},
          {"x", "y", "fgamma", "xtp", "gamma"}},
         {"liquid, choked",
          replaced(kIecLiquid, "fl", "fl=0.6"),
          {{"result", "238.1"}, {"state", "阻塞流动"}, {"flashing", "no"}},
-         {{"kv", 238.05817216710483}, {"ff", 0.9442375225233299}},
+         {{"kv", 238.0585642154268}, {"ff", 0.9442375225233299}},
          {"y"}},
         {"liquid, flashing",
          replaced(replaced(kIecLiquid, "p2", "p2=50"), "fl", "fl=0.6"),
@@ -784,8 +786,8 @@ TEST_F(Tool, BatchAnswersTheEightAndTheStandardsCodesSideBySide) {
         std::string result, state, cv;
     } expected[] = {
         {"17.68", "", "20.44"},
-        {"165.0", "一般流动", "190.8"},  // 164.9954763704956 · 1.1561 = 190.751
-        {"238.1", "阻塞流动", "275.2"},  // 238.05817216710483 · 1.1561 = 275.219
+        {"165.0", "一般流动", "190.8"},  // 164.9957480948353 · 1.1561 = 190.752
+        {"238.1", "阻塞流动", "275.2"},  // 238.0585642154268 · 1.1561 = 275.220
         {"62.65", "一般流动", "72.43"},  // 62.65206386995215 · 1.1561 = 72.4321
         {"47.55", "一般流动", "54.97"},  // 47.547265721392876 · 1.1561 = 54.9694
         {"43.04", "一般流动", "49.76"},  // 43.03716704023454 · 1.1561 = 49.7553

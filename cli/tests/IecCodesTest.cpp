@@ -45,11 +45,14 @@ TEST(FourDigits, KeepsFourSignificantDigitsInPlainDecimalsOrExponentForm) {
         {"zero", 0.0, "0.000"},
         {"negative zero", -0.0, "0.000"},
         {"negative", -0.016498, "-0.01650"},
-        // 0.01649500000000000001... as a double lies below the decimal tie.
+        // The double nearest 0.016495 is 0.0164949999999999992...: its 18
+        // digits end ...99992, below the tie.
         {"below a decimal tie", 0.016495, "0.01649"},
-        // 17/16 and 19/16 are exact halfway cases: they go to the even digit.
-        {"exact tie down to even", 1.0625, "1.062"},
-        {"exact tie up to even", 1.1875, "1.188"},
+        // and the double nearest 0.12345 is 0.12345000000000000417..., above it.
+        {"above a decimal tie", 0.12345, "0.1235"},
+        // 17/16 is an exact halfway case: away from zero, not to even.
+        {"exact tie", 1.0625, "1.063"},
+        {"exact negative tie", -1.0625, "-1.063"},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(fourDigitsText(row.value, '.'), row.text) << row.name;
@@ -59,15 +62,38 @@ TEST(FourDigits, KeepsFourSignificantDigitsInPlainDecimalsOrExponentForm) {
     EXPECT_EQ(fourDigitsText(1.5e20, '?'), "1?500E20");
 }
 
-// The C library's printf rounds the binary value itself too: its "%.3e" must
-// hold the same four digits and exponent over the whole range.
-TEST(FourDigits, HasTheDigitsOfPrintfOverTheWholeRange) {
+// An independent rounding: the C library's printf gives the 18 significant
+// digits, and the test rounds them at the fourth by decimal arithmetic on
+// the digit string.
+std::string roundedByHand(double value) {
+    char exact[40];
+    std::snprintf(exact, sizeof exact, "%.17e", value);  // d.ddddddddddddddddde+xx
+    std::string digits = std::string(1, exact[0]) + std::string(exact + 2, 3);
+    int exponent = std::atoi(std::strchr(exact, 'e') + 1);
+    if (exact[5] >= '5') {
+        int carry = 1;
+        for (int i = 3; i >= 0 && carry; --i) {
+            const int d = digits[static_cast<std::size_t>(i)] - '0' + carry;
+            carry = d / 10;
+            digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + d % 10);
+        }
+        if (carry) {
+            digits = "1000";
+            ++exponent;
+        }
+    }
+    char text[40];
+    std::snprintf(text, sizeof text, "%c.%se%+03d", digits[0], digits.c_str() + 1, exponent);
+    return text;
+}
+
+TEST(FourDigits, RoundsLikeDecimalArithmeticOverTheWholeRange) {
     std::mt19937_64 random(20261223);
     std::uniform_real_distribution<double> decade(-310, 308);
     std::uniform_int_distribution<int> tail(-4, 4);
     for (int i = 0; i < 200000; ++i) {
         double value = std::pow(10.0, decade(random));
-        // Values one or a few ulps around short decimals reach the ties.
+        // Values one or a few ulps around five-digit decimals reach the ties.
         if (i % 2 == 0) {
             char shortText[32];
             std::snprintf(shortText, sizeof shortText, "%.4e", value);
@@ -76,11 +102,9 @@ TEST(FourDigits, HasTheDigitsOfPrintfOverTheWholeRange) {
                 value = std::nextafter(value, step > 0 ? INFINITY : 0.0);
         }
         if (!std::isfinite(value) || value == 0) continue;
-        char expected[32];
-        std::snprintf(expected, sizeof expected, "%.3e", value);
         const std::string text = fourDigitsText(value, '.');
 
-        // Back to digits and exponent: drop the separator and count places.
+        // Back to four digits and an exponent: drop the separator, count places.
         std::string digits;
         int point = -1, exponent = 0;
         for (std::size_t k = 0; k < text.size(); ++k) {
@@ -102,7 +126,7 @@ TEST(FourDigits, HasTheDigitsOfPrintfOverTheWholeRange) {
         char got[32];
         std::snprintf(got, sizeof got, "%c.%se%+03d", significant[0], significant.c_str() + 1,
                       decimalExponent);
-        ASSERT_EQ(std::string(got), std::string(expected)) << text << " for " << value;
+        ASSERT_EQ(std::string(got), roundedByHand(value)) << text << " for " << value;
         // Plain decimals carry no more than four significant digits.
         ASSERT_EQ(digits.find_first_not_of('0', first + 4), std::string::npos) << text;
     }
