@@ -21,17 +21,17 @@ std::vector<std::string_view> suffixesOf(std::span<const iec::Field> fields) {
 
 const std::array<IecCode, 3>& table() {
     static const std::array<IecCode, 3> codes{{
-        {"iec-liquid", "liquid, IEC 60534-2-1", iec::kLiquidFields, suffixesOf(iec::kLiquidFields),
+        {"iec-liquid", "liquid", iec::kLiquidFields, suffixesOf(iec::kLiquidFields),
          true,
          [](const iec::FieldReader& read, char separator) {
              return iec::sizeLiquid(iec::readLiquid(read, separator));
          }},
-        {"iec-gas", "gas or vapour, IEC 60534-2-1", iec::kGasFields, suffixesOf(iec::kGasFields),
+        {"iec-gas", "gas or vapour", iec::kGasFields, suffixesOf(iec::kGasFields),
          false,
          [](const iec::FieldReader& read, char separator) {
              return iec::sizeGas(iec::readGas(read, separator));
          }},
-        {"iec-steam", "steam, IEC 60534-2-1 with IAPWS-IF97", iec::kSteamFields,
+        {"iec-steam", "steam, properties by IAPWS-IF97", iec::kSteamFields,
          suffixesOf(iec::kSteamFields), false,
          [](const iec::FieldReader& read, char separator) {
              return iec::sizeSteam(iec::readSteam(read, separator));
@@ -212,7 +212,7 @@ std::string padded(std::string text, std::size_t width) {
 std::string iecHelpText() {
     std::string text = "Sizing by IEC 60534-2-1 (CODE) and the fields they read:\n";
     for (const IecCode& code : table())
-        text += padded("  " + std::string(code.code), 14) + padded(std::string(code.title), 38) +
+        text += padded("  " + std::string(code.code), 14) + padded(std::string(code.title), 33) +
                 usageOf(code) + '\n';
     text += "Exactly one flow in (...) is given; fields in [...] are optional. A field left\n"
             "out or empty is not given. Their units:\n";
@@ -244,11 +244,11 @@ std::string iecHelpText() {
         if (!m.field->unit.empty()) ((line += " (") += m.field->unit) += ')';
         text += line + '\n';
     }
-    text += R"(The result line is Kv (m3/h) to four significant digits, trailing zeros kept,
-a fifth digit of 5 rounding up: "165.0", "0.01650", "12350"; from 1E09 up and
-below 1E-06 in exponent form, "1.235E09", "4.560E-07". With --details, "result: TEXT" and then one
-"key: value" line each, numbers at full precision (the shortest text that
-reads back to the same value):
+    text += R"(The result line is Kv (m3/h) to four significant digits, trailing zeros
+kept, a fifth digit of 5 rounding up: "165.0", "0.01650", "12350"; from 1E09
+up and below 1E-06 in exponent form, "1.235E09", "4.560E-07". With
+--details, "result: TEXT" and then one "key: value" line each, numbers at
+full precision (the shortest text that reads back to the same value):
   kv, cv       Kv in m3/h, Cv = 1.1561 Kv in US gal/min at 1 psi
   state        阻塞流动 or 一般流动, as the choked-flow test decided
   flashing     yes or no (iec-liquid only): p2 below pv

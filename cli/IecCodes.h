@@ -41,7 +41,7 @@ int toolFieldIndex(std::string_view suffix);
 // One sizing as a code of the tool.
 struct IecCode {
     std::string_view code;   // "iec-liquid"
-    std::string_view title;  // "liquid, IEC 60534-2-1"
+    std::string_view title;  // "liquid"
     std::span<const iec::Field> fields;
     std::vector<std::string_view> inputs;  // the fields' suffixes, in order
     bool liquid;                           // reports flashing
