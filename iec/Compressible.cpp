@@ -63,24 +63,11 @@ void sizeCompressible(const Compressible& c, Result& r) {
     double rev = 0;
     if (reynolds) rev = valveReynoldsNumber(*c.W_over_mu, *c.fd, state.C, *c.fl, g->D1_mm);
     if (reynolds && rev < kTurbulentReynolds) {
-        if (g->hasFittings) r.assumptions.push_back(Assumption::FittingsIgnoredNonTurbulent);
-        const NonTurbulent nt = nonTurbulent(plain.C, c.c1NonTurbulent, *c.W_over_mu, *c.fd,
-                                             *c.fl, *g);
-        r.kv = nt.kv;
-        r.choked = plain.choked;
-        r.regime = nt.laminar ? Regime::Laminar : Regime::Transitional;
-        r.rev = nt.rev;
-        r.fr = nt.fr;
-        r.ci = nt.ci;
-        r.reynoldsTrials = nt.trials;
-        r.fittingSteps = 0;
         r.y = plain.Y;
         r.equations.push_back(Equation::Expansion);
-        r.equations.push_back(variant(c.plain, false, plain.choked));
-        r.equations.push_back(Equation::ReynoldsNumber);
-        r.equations.push_back(nt.fullTrim ? Equation::ReynoldsFactorFullTrim
-                                          : Equation::ReynoldsFactorReducedTrim);
-        r.equations.push_back(c.nonTurbulent);
+        sizeNonTurbulent({plain.C, plain.choked, variant(c.plain, false, plain.choked),
+                          c.c1NonTurbulent, c.nonTurbulent, *c.W_over_mu, *c.fd, *c.fl},
+                         *g, r);
         return;
     }
     r.kv = state.C;

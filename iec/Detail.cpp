@@ -1,5 +1,6 @@
 #include "Detail.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 
@@ -90,17 +91,39 @@ std::optional<Geometry> geometry(const std::optional<double>& d_mm,
     return g;
 }
 
-NonTurbulent nonTurbulent(double cTurbulent, double c1, double Q_over_nu, double Fd, double FL,
-                          const Geometry& g) {
-    double ci = kTrialFactor * cTurbulent;
+void sizeNonTurbulent(const NonTurbulentCase& c, const Geometry& g, Result& r) {
+    if (g.hasFittings) r.assumptions.push_back(Assumption::FittingsIgnoredNonTurbulent);
+    double ci = kTrialFactor * c.cTurbulent;
     for (int trial = 1; trial <= kMaxReynoldsTrials; ++trial) {
-        const double rev = valveReynoldsNumber(Q_over_nu, Fd, ci, FL, g.D1_mm);
+        const double rev = valveReynoldsNumber(c.Q_over_nu, c.Fd, ci, c.FL, g.D1_mm);
         const bool fullTrim = isFullSizeTrim(ci, g.d_mm);
-        const ReynoldsFactor fr = fullTrim ? reynoldsFactorFullTrim(rev, ci, FL, g.d_mm)
-                                           : reynoldsFactorReducedTrim(rev, ci, FL, g.d_mm);
-        const double c = c1 / fr.fr;
-        if (!std::isfinite(c) || !std::isfinite(rev)) overflow();
-        if (c <= ci) return {c, ci, rev, fr.fr, fr.laminar, fullTrim, trial};
+        const ReynoldsFactor fr = fullTrim ? reynoldsFactorFullTrim(rev, ci, c.FL, g.d_mm)
+                                           : reynoldsFactorReducedTrim(rev, ci, c.FL, g.d_mm);
+        // Far beyond the capacities valves have (Ci/d² large, Rev small) the
+        // transitional equation falls below zero: no C is found there.
+        if (!(fr.fr > 0))
+            throw Error(ErrorKind::NoConvergence, "",
+                        "the non-turbulent procedure found no flow coefficient: at the trial Ci = " +
+                            number(ci) + " (Ci/d² = " + number(ci / (g.d_mm * g.d_mm)) +
+                            ") FR is " + number(fr.fr) + ", outside the range of its equations");
+        const double C = c.c1 / fr.fr;
+        if (!std::isfinite(C) || !std::isfinite(rev)) overflow();
+        if (C <= ci) {
+            r.kv = C;
+            r.choked = c.choked;
+            r.regime = fr.laminar ? Regime::Laminar : Regime::Transitional;
+            r.rev = rev;
+            r.fr = fr.fr;
+            r.ci = ci;
+            r.reynoldsTrials = trial;
+            r.fittingSteps = 0;
+            r.equations.push_back(c.turbulent);
+            r.equations.push_back(Equation::ReynoldsNumber);
+            r.equations.push_back(fullTrim ? Equation::ReynoldsFactorFullTrim
+                                           : Equation::ReynoldsFactorReducedTrim);
+            r.equations.push_back(c.equation);
+            return;
+        }
         ci *= kTrialFactor;
     }
     throw Error(ErrorKind::NoConvergence, "",
@@ -110,7 +133,7 @@ NonTurbulent nonTurbulent(double cTurbulent, double c1, double Q_over_nu, double
 }
 
 void overflow() {
-    throw Error(ErrorKind::Overflow, "", "the inputs lead to a value beyond the range of double");
+    throw Error(ErrorKind::Overflow, "", "the inputs lead to a value outside the range of double");
 }
 
 void finish(Result& r) {
@@ -121,6 +144,8 @@ void finish(Result& r) {
                                          r.ci};
     for (const std::optional<double>& v : all)
         if (v && !std::isfinite(*v)) overflow();
+    // A Kv that underflowed to zero or a denormal has lost its digits.
+    if (!(r.kv >= DBL_MIN)) overflow();
 }
 
 }  // namespace iec::detail

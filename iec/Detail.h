@@ -47,22 +47,26 @@ std::optional<Geometry> geometry(const std::optional<double>& d_mm,
 // and FR at Ci (full-size trim when Ci/d² ≥ 0.016 N18, else reduced trim);
 // C from the non-turbulent equation, which is C1/FR where C1 is that
 // equation's C at FR = 1; Ci accepted when C ≤ Ci, else Ci raised by 30 %.
-struct NonTurbulent {
-    double kv;   // the non-turbulent equation's C at the accepted Ci
-    double ci;
-    double rev;
-    double fr;
-    bool laminar;
-    bool fullTrim;
-    int trials;
+struct NonTurbulentCase {
+    double cTurbulent;    // without fittings, whose effect here is unknown
+    bool choked;          // the choked test without fittings
+    Equation turbulent;   // the equation that gave cTurbulent
+    double c1;
+    Equation equation;    // the non-turbulent equation
+    double Q_over_nu;     // (m³/h)/(m²/s)
+    double Fd;
+    double FL;
 };
-NonTurbulent nonTurbulent(double cTurbulent, double c1, double Q_over_nu, double Fd, double FL,
-                          const Geometry& g);
+
+// Runs the procedure and fills r: kv, the flow state, the regime, Rev, FR,
+// Ci, the trials, and the equations from the turbulent one on.
+void sizeNonTurbulent(const NonTurbulentCase& c, const Geometry& g, Result& r);
 
 // Rev ≥ 10000 at the turbulent C: turbulent flow.
 inline constexpr double kTurbulentReynolds = 10000;
 
-// A value beyond double's range arose.
+// A value outside double's range arose (beyond it, or a Kv below its
+// normal numbers).
 [[noreturn]] void overflow();
 
 // The state of a converged fittings iteration, or the error saying why

@@ -47,7 +47,8 @@ double specificHeatRatioFactor(double gamma);
 double expansionFactor(double x, double Fgamma, double xT);
 
 // Rev, valve Reynolds number (eq. 26), with Q/ν in (m³/h)/(m²/s):
-// N4 Fd (Q/ν) / √(C FL) · (FL² C²/(N2 D⁴) + 1)^¼.
+// N4 Fd (Q/ν) / √(C FL) · (FL² C²/(N2 D⁴) + 1)^¼, D the upstream pipe's
+// inner diameter (the valve's size where there is no reducer).
 double valveReynoldsNumber(double Q_over_nu, double Fd, double C, double FL, double D_mm);
 
 // FR, Reynolds number factor, never above 1, and which of its two

@@ -6,7 +6,9 @@
 namespace iec {
 
 // The fittings fixed point C = f(C) (FP, FLP and xTP depend on C) stops when
-// one step changes C by no more than this, relative.
+// C is within this of the fixed point, relative: when the last step, and
+// the rest it foretells at the steps' rate of contraction r (the geometric
+// tail r/(1 − r) of it), are both no more than this.
 inline constexpr double kFixedPointTolerance = 1e-10;
 inline constexpr int kMaxFixedPointSteps = 1000;
 // Reducers cannot raise the needed C a thousandfold over the valve alone: an
@@ -45,12 +47,20 @@ private:
 template <class State, class F>
 Iterated<State> fixedPoint(double C0, F f) {
     double C = C0;
+    double lastStep = 0;
     State s = f(C);
     for (int step = 1;; ++step) {
         if (!std::isfinite(s.C) || s.C > kMaxFittingsGrowth * C0)
             return {s, step, Outcome::Diverged};
-        if (std::fabs(s.C - C) <= kFixedPointTolerance * s.C) return {s, step, Outcome::Converged};
+        const double change = std::fabs(s.C - C);
+        const double tolerance = kFixedPointTolerance * s.C;
+        if (change <= tolerance) {
+            const double r = lastStep > 0 ? change / lastStep : 0;
+            if (change == 0 || (r < 1 && change * r / (1 - r) <= tolerance))
+                return {s, step, Outcome::Converged};
+        }
         if (step == kMaxFixedPointSteps) return {s, step, Outcome::StepLimit};
+        lastStep = change;
         C = s.C;
         s = f(C);
     }

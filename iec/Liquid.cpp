@@ -86,21 +86,10 @@ Result sizeLiquid(const LiquidInput& in) {
     }
     if (reynolds && rev < kTurbulentReynolds) {
         // C, non-turbulent (eq. 5): C1/FR with C1 the non-choked turbulent C.
-        if (g->hasFittings) r.assumptions.push_back(Assumption::FittingsIgnoredNonTurbulent);
-        const NonTurbulent nt = nonTurbulent(plain.C, c1, Q_over_nu, *in.fd, FL, *g);
-        r.kv = nt.kv;
-        r.choked = plain.choked;
-        r.regime = nt.laminar ? Regime::Laminar : Regime::Transitional;
-        r.rev = nt.rev;
-        r.fr = nt.fr;
-        r.ci = nt.ci;
-        r.reynoldsTrials = nt.trials;
-        r.fittingSteps = 0;
-        r.equations.push_back(plain.choked ? Equation::LiquidChoked : Equation::LiquidTurbulent);
-        r.equations.push_back(Equation::ReynoldsNumber);
-        r.equations.push_back(nt.fullTrim ? Equation::ReynoldsFactorFullTrim
-                                          : Equation::ReynoldsFactorReducedTrim);
-        r.equations.push_back(Equation::LiquidNonTurbulent);
+        sizeNonTurbulent({plain.C, plain.choked,
+                          plain.choked ? Equation::LiquidChoked : Equation::LiquidTurbulent, c1,
+                          Equation::LiquidNonTurbulent, Q_over_nu, *in.fd, FL},
+                         *g, r);
     } else {
         r.kv = state.C;
         r.choked = state.choked;

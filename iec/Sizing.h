@@ -22,6 +22,20 @@
 //   - steam without t: saturated vapour at p1.
 // Reducers around a valve in non-turbulent flow: the standard gives no
 // equation for their effect, so they are not applied (and that is reported).
+// A pipe narrower than the valve is an error: the standard's loss
+// coefficients are those of reducers and expanders to a smaller valve.
+//
+// Readings of the standard this code takes:
+//   - with reducers, xTP takes xT's place in Y as in the choked test; at and
+//     beyond the choked limit Y is 2/3 exactly (the standard's 0.667);
+//   - FP, FLP and xTP are evaluated at the C they produce (a fixed point to
+//     1e-10), not at a first estimate;
+//   - the Reynolds number uses D1 as its pipe diameter, and for gas and
+//     steam Q/ν = W/μ (the same at every state), not a standard volume over
+//     an inlet viscosity;
+//   - the non-turbulent procedure starts from the turbulent C without
+//     fittings, and its result is the non-turbulent equation's C at the
+//     accepted trial (see Result).
 
 #include <array>
 #include <functional>
@@ -36,41 +50,43 @@
 namespace iec {
 
 // ---- Inputs, as kvcalc-cli and the window take them ----------------------
+// Every member has a default, so designated initializers may leave out what
+// is not given.
 
 // Exactly one of q_m3h and w_kgh.
 struct LiquidInput {
     double p1_kPa = 0;   // inlet pressure, absolute
     double p2_kPa = 0;   // outlet pressure, absolute
-    std::optional<double> q_m3h;  // volume flow at inlet conditions
-    std::optional<double> w_kgh;  // mass flow
+    std::optional<double> q_m3h{};  // volume flow at inlet conditions
+    std::optional<double> w_kgh{};  // mass flow
     double rho_kgm3 = 0;  // inlet density
     double pv_kPa = 0;    // vapour pressure at inlet temperature, absolute
     double pc_kPa = 0;    // critical pressure (thermodynamic), absolute
     double fl = 0;        // FL, liquid pressure-recovery factor, without fittings
-    std::optional<double> fd;       // Fd, valve style modifier
-    std::optional<double> mu_mPas;  // dynamic viscosity at inlet
-    std::optional<double> d_mm;     // valve size
-    std::optional<double> d1_mm;    // inner diameter of the upstream pipe
-    std::optional<double> d2_mm;    // inner diameter of the downstream pipe
+    std::optional<double> fd{};       // Fd, valve style modifier
+    std::optional<double> mu_mPas{};  // dynamic viscosity at inlet
+    std::optional<double> d_mm{};     // valve size
+    std::optional<double> d1_mm{};    // inner diameter of the upstream pipe
+    std::optional<double> d2_mm{};    // inner diameter of the downstream pipe
 };
 
 // Exactly one of qn_Nm3h and w_kgh.
 struct GasInput {
     double p1_kPa = 0;
     double p2_kPa = 0;
-    std::optional<double> qn_Nm3h;  // volume flow at 0 ℃ and 101.325 kPa
-    std::optional<double> w_kgh;
+    std::optional<double> qn_Nm3h{};  // volume flow at 0 ℃ and 101.325 kPa
+    std::optional<double> w_kgh{};
     double t_C = 0;        // inlet temperature
     double M_kgkmol = 0;   // molar mass
     double gamma = 0;      // ratio of specific heats
     double z = 0;          // compressibility factor at inlet
     double xt = 0;         // xT, pressure differential ratio factor, without fittings
-    std::optional<double> fd;
-    std::optional<double> fl;       // only for the Reynolds number
-    std::optional<double> mu_mPas;
-    std::optional<double> d_mm;
-    std::optional<double> d1_mm;
-    std::optional<double> d2_mm;
+    std::optional<double> fd{};
+    std::optional<double> fl{};       // only for the Reynolds number
+    std::optional<double> mu_mPas{};
+    std::optional<double> d_mm{};
+    std::optional<double> d1_mm{};
+    std::optional<double> d2_mm{};
 };
 
 // Density, ratio of specific heats and viscosity come from water::steamAt.
@@ -79,12 +95,12 @@ struct SteamInput {
     double p2_kPa = 0;
     double w_kgh = 0;
     double xt = 0;
-    std::optional<double> t_C;  // not given: saturated vapour at p1
-    std::optional<double> fd;
-    std::optional<double> fl;
-    std::optional<double> d_mm;
-    std::optional<double> d1_mm;
-    std::optional<double> d2_mm;
+    std::optional<double> t_C{};  // not given: saturated vapour at p1
+    std::optional<double> fd{};
+    std::optional<double> fl{};
+    std::optional<double> d_mm{};
+    std::optional<double> d1_mm{};
+    std::optional<double> d2_mm{};
 };
 
 // ---- Result ---------------------------------------------------------------
@@ -147,6 +163,9 @@ enum class Assumption {
 // A short English sentence, as "no d: no reducers or expanders".
 std::string_view assumptionText(Assumption assumption);
 
+// In non-turbulent flow, kv is the non-turbulent equation's C with FR at
+// the accepted trial Ci (so kv ≤ ci), and rev and fr are those at Ci; the
+// flow state is the choked test without fittings.
 struct Result {
     double kv = 0;          // m³/h at 1 bar of water
     double cv = 0;          // 1.1561 · kv
@@ -183,7 +202,7 @@ struct Result {
 
 enum class ErrorKind {
     BadNumber,        // a text outside the number syntax, or beyond double's range
-    Missing,          // a required field is empty or left out
+    Missing,          // a required field is empty or left out; d1 or d2 without d: field "d"
     NotPositive,      // must be above zero
     Negative,         // must not be below zero (pv)
     AboveOne,         // FL, Fd, xT: must lie in (0, 1]
@@ -192,13 +211,13 @@ enum class ErrorKind {
     BothFlows,        // q (qn) and w both given; field "w"
     NoFlow,           // neither given; field "q" or "qn"
     NoPressureDrop,   // p2 at or above p1; field "p2"
-    BoilingAtInlet,   // liquid: pv at or above p1; field "pv"
+    BoilingAtInlet,   // liquid: pv above p1 (pv = p1, saturated liquid, is sized); field "pv"
     PvAbovePc,        // liquid: pv at or above pc; field "pv"
     PipeBelowValve,   // d1 or d2 smaller than d: no reducer equation for it
     NoFixedPoint,     // fittings: no C satisfies the equations (valve too big for its pipe)
     NoConvergence,    // an iteration reached its step limit
     SteamState,       // water::steamAt refused the state; see steamKind()
-    Overflow,         // the inputs lead to a value beyond double's range
+    Overflow,         // the inputs lead to a value outside double's range
 };
 
 class Error : public std::runtime_error {

@@ -54,35 +54,55 @@ Steam fromRegion2(double p_MPa, double T_K, bool saturated)
     return {T_K, rho_kgm3, r.cp_kJkgK / r.cv_kJkgK, viscosity_Pas(rho_kgm3, T_K), saturated};
 }
 
-// Saturated vapour: region 2 at the saturation temperature, which lies in
-// region 2 from 611.213 Pa (0 °C) to 16.529 MPa (350 °C).
+// The ends of the saturation line where it borders region 2: 611.213 Pa
+// (0 °C) and 16.529 MPa (350 °C), computed once.
+struct SaturationEnds {
+    double lowest_MPa = saturationPressure_MPa(Tmin_K);
+    double highest_MPa = saturationPressure_MPa(T23min_K);
+};
+
+const SaturationEnds& saturationEnds()
+{
+    static const SaturationEnds ends;
+    return ends;
+}
+
+// Saturated vapour: region 2 at the saturation temperature, between the
+// ends of the line.
 Steam saturatedAt(double p_MPa)
 {
-    const double pLowest_MPa = saturationPressure_MPa(Tmin_K);
-    const double pHighest_MPa = saturationPressure_MPa(T23min_K);
-    const std::string what = "saturated steam at " + text(p_MPa) + " MPa";
+    const double pLowest_MPa = saturationEnds().lowest_MPa;
+    const double pHighest_MPa = saturationEnds().highest_MPa;
+    const auto what = [p_MPa] { return "saturated steam at " + text(p_MPa) + " MPa"; };
     if (p_MPa < pLowest_MPa)
-        throw RangeError(Kind::TooCold, what + " is below " + text(pLowest_MPa)
+        throw RangeError(Kind::TooCold, what() + " is below " + text(pLowest_MPa)
             + " MPa, the saturation pressure at 0 °C, the lowest of IAPWS-IF97");
     if (p_MPa > pc_MPa)
-        throw RangeError(Kind::BadPressure, what
+        throw RangeError(Kind::BadPressure, what()
             + " does not exist: the pressure is above the critical pressure, 22.064 MPa");
     if (p_MPa > pHighest_MPa)
-        throw RangeError(Kind::NearCritical, what
+        throw RangeError(Kind::NearCritical, what()
             + " is in IAPWS-IF97 region 3, near the critical point, which is not implemented:"
               " saturated steam is covered up to " + text(pHighest_MPa, 5) + " MPa (350 °C)");
     return fromRegion2(p_MPa, saturationTemperature_K(p_MPa), true);
 }
 
 // Superheated steam at (p, T) with T in IF97's range, or the state's error.
+// Below 623.15 K the test is T against the saturation temperature rather than
+// p against the saturation pressure (the same line, to rounding), so that a
+// T equal to saturationTemperature_K(p) is always the saturated state.
 Steam superheatedAt(double p_MPa, double T_K)
 {
     if (T_K <= T23min_K) {
-        if (p_MPa <= saturationPressure_MPa(T_K))
+        // Below 611.213 Pa every temperature from 0 °C up is superheated
+        // (and eq. 31 leaves its range).
+        if (p_MPa < saturationEnds().lowest_MPa)
             return fromRegion2(p_MPa, T_K, false);
         if (p_MPa > pc_MPa)
             throw RangeError(Kind::Liquid, state(p_MPa, T_K) + " is compressed liquid: " + coveredFrom(p_MPa));
         const double Ts_K = saturationTemperature_K(p_MPa);
+        if (T_K > Ts_K)
+            return fromRegion2(p_MPa, T_K, false);
         if (T_K >= Ts_K - saturationTolerance_K)
             return saturatedAt(p_MPa);
         throw RangeError(Kind::Liquid, state(p_MPa, T_K) + " is compressed liquid: the saturation temperature at "

@@ -1,6 +1,7 @@
 // Sizes from SUFFIX=TEXT arguments after a code (liquid, gas, steam) and
 // prints every number of the result as key=value, one a line, with 17
-// significant digits; an error prints error=KIND field=SUFFIX and exits 1.
+// significant digits; an error prints error=KIND, field=SUFFIX and
+// message=TEXT and exits 1.
 // Reads lines of such arguments from standard input with "-".
 
 #include <cstdio>
@@ -13,6 +14,14 @@
 #include "Sizing.h"
 
 namespace {
+
+// ErrorKind's names, in its order.
+const char* const kKinds[] = {"BadNumber",     "Missing",        "NotPositive",   "Negative",
+                              "AboveOne",      "NotAboveOne",    "BelowAbsoluteZero",
+                              "BothFlows",     "NoFlow",         "NoPressureDrop",
+                              "BoilingAtInlet", "PvAbovePc",     "PipeBelowValve",
+                              "NoFixedPoint",  "NoConvergence",  "SteamState",    "Overflow"};
+static_assert(sizeof kKinds / sizeof *kKinds == static_cast<int>(iec::ErrorKind::Overflow) + 1);
 
 void print(const char* key, const std::optional<double>& v) {
     if (v) std::printf("%s=%.17g\n", key, *v);
@@ -59,7 +68,7 @@ int run(const std::vector<std::string>& args) {
             std::printf("equation=%s\n", std::string(iec::equationNumber(e)).c_str());
         return 0;
     } catch (const iec::Error& e) {
-        std::printf("error=%d\nfield=%s\nmessage=%s\n", static_cast<int>(e.kind()),
+        std::printf("error=%s\nfield=%s\nmessage=%s\n", kKinds[static_cast<int>(e.kind())],
                     e.field().c_str(), e.message().c_str());
         return 1;
     }

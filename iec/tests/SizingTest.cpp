@@ -19,18 +19,10 @@ namespace {
 // Water at 90 ℃ through a 150 mm globe valve (parabolic plug, flow to
 // open): the standard's first liquid example.
 LiquidInput example1() {
-    LiquidInput in;
-    in.p1_kPa = 680;
-    in.p2_kPa = 220;
-    in.q_m3h = 360;
-    in.rho_kgm3 = 965.4;
-    in.pv_kPa = 70.1;
-    in.pc_kPa = 22120;
-    in.fl = 0.9;
-    in.fd = 0.46;
-    in.mu_mPas = 3.26e-7 * 965.4 * 1e3;  // ν = 3.26e-7 m²/s
-    in.d_mm = 150;
-    return in;
+    return {.p1_kPa = 680, .p2_kPa = 220, .q_m3h = 360, .rho_kgm3 = 965.4, .pv_kPa = 70.1,
+            .pc_kPa = 22120, .fl = 0.9, .fd = 0.46,
+            .mu_mPas = 3.26e-7 * 965.4 * 1e3,  // ν = 3.26e-7 m²/s
+            .d_mm = 150};
 }
 
 // The same water through a 100 mm segmented ball valve: choked.
@@ -42,43 +34,26 @@ LiquidInput example2() {
     return in;
 }
 
-// Carbon dioxide through a 50 mm rotary eccentric plug valve between an
-// 80 mm inlet and a 100 mm outlet pipe.
+// Carbon dioxide at 433 K through a 50 mm rotary eccentric plug valve
+// between an 80 mm inlet and a 100 mm outlet pipe.
 GasInput example3() {
-    GasInput in;
-    in.p1_kPa = 680;
-    in.p2_kPa = 310;
-    in.qn_Nm3h = 3800;
-    in.t_C = 160;  // 433 K
-    in.M_kgkmol = 44.01;
-    in.gamma = 1.30;
-    in.z = 0.988;
-    in.xt = 0.60;
-    in.fl = 0.85;
-    in.fd = 0.42;
-    in.mu_mPas = 1.4665e-2;
-    in.d_mm = 50;
-    in.d1_mm = 80;
-    in.d2_mm = 100;
-    return in;
+    return {.p1_kPa = 680, .p2_kPa = 310, .qn_Nm3h = 3800, .t_C = 433 - 273.15,
+            .M_kgkmol = 44.01, .gamma = 1.30, .z = 0.988, .xt = 0.60, .fd = 0.42, .fl = 0.85,
+            .mu_mPas = 1.4665e-2, .d_mm = 50, .d1_mm = 80, .d2_mm = 100};
 }
 
-// Argon through a small-flow trim (tapered needle plug) in a 15 mm valve.
+// Argon at 320 K through a small-flow trim (tapered needle plug) in a
+// 15 mm valve.
 GasInput example4() {
-    GasInput in;
-    in.p1_kPa = 280;
-    in.p2_kPa = 130;
-    in.qn_Nm3h = 0.46;
-    in.t_C = 47;  // 320 K
-    in.M_kgkmol = 39.95;
-    in.gamma = 1.67;
-    in.z = 1.0;
-    in.xt = 0.8;
-    in.fl = 0.98;
-    in.fd = 0.07;
-    in.mu_mPas = 5.625e-2;
-    in.d_mm = 15;
-    return in;
+    return {.p1_kPa = 280, .p2_kPa = 130, .qn_Nm3h = 0.46, .t_C = 320 - 273.15,
+            .M_kgkmol = 39.95, .gamma = 1.67, .z = 1.0, .xt = 0.8, .fd = 0.07, .fl = 0.98,
+            .mu_mPas = 5.625e-2, .d_mm = 15};
+}
+
+// Water at 15 ℃ (relative density 1) through a valve with FL = 1 and no
+// vapour pressure: liquid cases whose C is plain arithmetic.
+LiquidInput plainWater(double p1, double p2) {
+    return {.p1_kPa = p1, .p2_kPa = p2, .rho_kgm3 = 999.1, .pv_kPa = 0, .pc_kPa = 22064, .fl = 1};
 }
 
 double relative(double a, double b) { return std::fabs(a - b) / std::fabs(b); }
@@ -86,7 +61,9 @@ double relative(double a, double b) { return std::fabs(a - b) / std::fabs(b); }
 // The printed values we know: Kv 165 for the first example, FF 0.944 for
 // both, Kv 238 for the second, each to the three digits the annex prints
 // (python3-fluids' documentation, which says its results match these two
-// examples, gives 164.995 and 238.058). The printed values of the
+// examples, gives 164.995 and 238.058). Rev ≈ 2.97·10⁶ is not a printed
+// value we could confirm: it is fluids' Reynolds_valve at the printed
+// C = 165 and ν = 3.26·10⁻⁷ m²/s (2 966 985). The printed results of the
 // carbon-dioxide and argon examples could not be found reliably, so those
 // examples are checked step by step against hand calculation here and
 // against python3-fluids in compare_with_fluids.py.
@@ -136,7 +113,7 @@ TEST(WorkedExample, CarbonDioxideWithReducers) {
     EXPECT_LT(relative(*r.fp, FP), 1e-9);
     EXPECT_LT(relative(*r.xtp, xTP), 1e-9);
     EXPECT_LT(relative(*r.y, Y), 1e-9);
-    const double kv = 3800 / (24.6 * FP * 680 * Y) * std::sqrt(44.01 * 433.15 * 0.988 / *r.x);
+    const double kv = 3800 / (24.6 * FP * 680 * Y) * std::sqrt(44.01 * 433 * 0.988 / *r.x);
     EXPECT_LT(relative(r.kv, kv), 1e-9);
     EXPECT_GT(r.fittingSteps, 1);
     EXPECT_LE(r.fittingSteps, 40);
@@ -162,23 +139,19 @@ TEST(WorkedExample, ArgonSmallFlowTrim) {
     // Eq. (19) with FR: C = Qn/(N22 FR) √(M T1/(ΔP (p1 + p2))); accepted
     // only when it does not exceed the trial Ci, and the trial before was
     // refused.
-    const double c19 = 0.46 / 17.3 * std::sqrt(39.95 * 320.15 / (150.0 * 410.0));
+    const double c19 = 0.46 / 17.3 * std::sqrt(39.95 * 320 / (150.0 * 410.0));
     EXPECT_LT(relative(r.kv, c19 / *r.fr), 1e-15);
     EXPECT_LE(r.kv, *r.ci);
     const double turbulent =
-        0.46 / (24.6 * 280 * (1 - *r.x / (3 * *r.fgamma * 0.8))) * std::sqrt(39.95 * 320.15 / *r.x);
+        0.46 / (24.6 * 280 * (1 - *r.x / (3 * *r.fgamma * 0.8))) * std::sqrt(39.95 * 320 / *r.x);
     EXPECT_LT(relative(*r.ci, turbulent * std::pow(1.3, r.reynoldsTrials)), 1e-12);
 }
 
 // The liquid choked test ΔP ≥ FL² (p1 − FF pv), exactly at the limit: with
 // pv = 0, FF = 0.96 and FL = 0.5 the limit is 0.25 · p1, exact in binary.
 TEST(FlowState, LiquidChokedLimitFromBothSides) {
-    LiquidInput in;
-    in.p1_kPa = 800;
+    LiquidInput in = plainWater(800, 0);
     in.q_m3h = 100;
-    in.rho_kgm3 = 999.1;
-    in.pv_kPa = 0;
-    in.pc_kPa = 22064;
     in.fl = 0.5;
     struct Row {
         const char* name;
@@ -199,14 +172,8 @@ TEST(FlowState, LiquidChokedLimitFromBothSides) {
 
 // The gas choked test x ≥ Fγ xT: γ = 1.4 makes Fγ = 1, and x = 0.5 = xT.
 TEST(FlowState, GasChokedLimitFromBothSides) {
-    GasInput in;
-    in.p1_kPa = 800;
-    in.w_kgh = 1000;
-    in.t_C = 20;
-    in.M_kgkmol = 28.97;
-    in.gamma = 1.4;
-    in.z = 1;
-    in.xt = 0.5;
+    GasInput in{.p1_kPa = 800, .w_kgh = 1000, .t_C = 20, .M_kgkmol = 28.97, .gamma = 1.4, .z = 1,
+                .xt = 0.5};
     struct Row {
         const char* name;
         double p2;
@@ -272,13 +239,7 @@ TEST(FlowState, FlashingWhenTheOutletIsBelowTheVapourPressure) {
 // form, C² = C1² / (1 − k C1²) with k = Σζ/(N2 d⁴), which the fixed point
 // must reach within its tolerance.
 TEST(Fittings, FixedPointMeetsTheClosedForm) {
-    LiquidInput in;
-    in.p1_kPa = 500;
-    in.p2_kPa = 400;
-    in.rho_kgm3 = 999.1;
-    in.pv_kPa = 0;
-    in.pc_kPa = 22064;
-    in.fl = 1;
+    LiquidInput in = plainWater(500, 400);
     in.d_mm = 50;
     struct Row {
         double D1, D2;
@@ -305,13 +266,7 @@ TEST(Fittings, FixedPointMeetsTheClosedForm) {
 // the equations (k C1² ≥ 1 above); close below that the fixed point exists
 // but the iteration's contraction (k C1² per step) is too slow.
 TEST(Fittings, NoFixedPointAndTooManySteps) {
-    LiquidInput in;
-    in.p1_kPa = 500;
-    in.p2_kPa = 400;
-    in.rho_kgm3 = 999.1;
-    in.pv_kPa = 0;
-    in.pc_kPa = 22064;
-    in.fl = 1;
+    LiquidInput in = plainWater(500, 400);
     in.d_mm = 10;
     in.d1_mm = 100;
     in.d2_mm = 100;
@@ -341,17 +296,10 @@ TEST(Fittings, NoFixedPointAndTooManySteps) {
 // Deep in laminar flow (Rev below 10) FR comes from the laminar equation
 // alone; the result is C1/FR at the accepted trial.
 TEST(NonTurbulent, ReynoldsNumberBelowTen) {
-    LiquidInput in;
-    in.p1_kPa = 300;
-    in.p2_kPa = 200;
-    in.q_m3h = 0.01;
-    in.rho_kgm3 = 1260;
-    in.pv_kPa = 0;
-    in.pc_kPa = 6680;
-    in.fl = 0.9;
-    in.fd = 0.46;
-    in.mu_mPas = 1000;  // glycerine-like
-    in.d_mm = 15;
+    const LiquidInput in{.p1_kPa = 300, .p2_kPa = 200, .q_m3h = 0.01, .rho_kgm3 = 1260,
+                         .pv_kPa = 0, .pc_kPa = 6680, .fl = 0.9, .fd = 0.46,
+                         .mu_mPas = 1000,  // glycerine-like
+                         .d_mm = 15};
     const Result r = sizeLiquid(in);
     ASSERT_TRUE(r.rev && r.fr && r.ci);
     EXPECT_LT(*r.rev, 10);
@@ -498,11 +446,7 @@ TEST(Errors, GasAndSteamInputs) {
     const auto gas = [](std::function<void(GasInput&)> change) {
         return with<GasInput>(example3(), change, sizeGas);
     };
-    SteamInput steam;
-    steam.p1_kPa = 1000;
-    steam.p2_kPa = 600;
-    steam.w_kgh = 5000;
-    steam.xt = 0.7;
+    SteamInput steam{.p1_kPa = 1000, .p2_kPa = 600, .w_kgh = 5000, .xt = 0.7};
     const auto steamWith = [&](std::function<void(SteamInput&)> change) {
         return with<SteamInput>(steam, change, sizeSteam);
     };
@@ -533,26 +477,46 @@ TEST(Errors, GasAndSteamInputs) {
     }
 }
 
-TEST(Errors, ValuesBeyondDoubleRangeAreErrorsNotInfinities) {
-    LiquidInput in = example1();
-    in.q_m3h = 1e307;
-    in.p2_kPa = 679.99;
+TEST(Errors, ValuesOutsideDoubleRangeAreErrorsNotNumbers) {
+    struct Row {
+        const char* name;
+        double q, p2;
+    };
+    for (const Row& row : {Row{"Kv beyond the largest double", 1e307, 679.99},
+                           Row{"Kv below the normal doubles", 1e-310, 220}}) {
+        LiquidInput in = example1();
+        in.mu_mPas.reset();
+        in.q_m3h = row.q;
+        in.p2_kPa = row.p2;
+        try {
+            const Result r = sizeLiquid(in);
+            ADD_FAILURE() << row.name << ": " << r.kv;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::Overflow) << row.name << ": " << e.message();
+        }
+    }
+}
+
+// A gas a thousand times as viscous as any: every trial Ci fails, and the
+// raised Ci soon leaves the range where the transitional FR equation stays
+// above zero. That is no flow coefficient, never a negative one.
+TEST(Errors, NonTurbulentProcedureWithoutAnAnswer) {
+    const GasInput in{.p1_kPa = 557, .p2_kPa = 69.4, .w_kgh = 5000, .t_C = 20, .M_kgkmol = 30,
+                      .gamma = 1.3, .z = 0.95, .xt = 0.6, .fd = 0.5, .fl = 0.8, .mu_mPas = 1000,
+                      .d_mm = 50, .d1_mm = 80, .d2_mm = 100};
     try {
-        const Result r = sizeLiquid(in);
+        const Result r = sizeGas(in);
         ADD_FAILURE() << r.kv;
     } catch (const Error& e) {
-        EXPECT_EQ(e.kind(), ErrorKind::Overflow) << e.message();
+        EXPECT_EQ(e.kind(), ErrorKind::NoConvergence) << e.message();
+        EXPECT_EQ(e.field(), "");
     }
 }
 
 // Steam: the inlet state comes from IF97 at p1 in MPa and t in K, and the
 // result is eq. (6) with it.
 TEST(Steam, SaturatedAndSuperheated) {
-    SteamInput in;
-    in.p1_kPa = 1000;
-    in.p2_kPa = 600;
-    in.w_kgh = 5000;
-    in.xt = 0.7;
+    SteamInput in{.p1_kPa = 1000, .p2_kPa = 600, .w_kgh = 5000, .xt = 0.7};
     Result r = sizeSteam(in);
     const auto saturatedAssumed = [](const Result& r) {
         return std::count(r.assumptions.begin(), r.assumptions.end(),
