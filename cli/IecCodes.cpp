@@ -214,7 +214,7 @@ std::string iecHelpText() {
     for (const IecCode& code : table())
         text += padded("  " + std::string(code.code), 14) + padded(std::string(code.title), 33) +
                 usageOf(code) + '\n';
-    text += "Exactly one flow in (...) is given; fields in [...] are optional. A field left\n"
+    text += "\nExactly one flow in (...) is given; fields in [...] are optional. A field left\n"
             "out or empty is not given. Their units:\n";
     // One line per field; a field whose meaning differs between the codes
     // gets one line for each meaning, naming the codes.
