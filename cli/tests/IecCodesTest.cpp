@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -154,7 +155,10 @@ TEST(FullText, IsTheShortestTextThatReadsBack) {
         std::memcpy(&value, &bits, sizeof value);
         if (!std::isfinite(value)) continue;
         const std::string text = fullText(value, '.');
-        ASSERT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
+        double back = 0;
+        const auto read = std::from_chars(text.data(), text.data() + text.size(), back);
+        ASSERT_EQ(read.ptr, text.data() + text.size()) << text;
+        ASSERT_EQ(back, value) << text;
     }
 }
 
