@@ -845,3 +845,27 @@ TEST_F(Tool, HelpListsTheStandardsCodesWithTheirFieldsAndUnits) {
     }
     EXPECT_NE(help.out.find("assumptions"), std::string::npos);
 }
+
+TEST_F(Tool, BatchQuotesTheStandardsMessagesThatHoldTheirCells) {
+    // The message quotes the cell; commas, quotes, line breaks and a NUL
+    // survive as one output cell, escaped as CSV wants.
+    const std::string nul("3\0" "60", 4);
+    const Outcome result = run({"--batch"},
+        "code,p1,p2,q,rho,pv,pc,fl\n"
+        "iec-liquid,680,220,\"3,60\",965.4,70.1,22120,0.9\n"
+        "iec-liquid,680,220,\"say \"\"360\"\"\",965.4,70.1,22120,0.9\n"
+        "iec-liquid,680,220,\"36\r\n0\",965.4,70.1,22120,0.9\n"
+        "iec-liquid,680,220," + nul + ",965.4,70.1,22120,0.9\n"
+        "iec-liquid,680,220,360,965.4,70.1,22120,0.9\n");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const std::string tail = ",965.4,70.1,22120,0.9,,";
+    const std::string bad = " is not a valid floating point value.";
+    EXPECT_EQ(result.out,
+              "code,p1,p2,q,rho,pv,pc,fl" + kHeaderOut +
+                  "iec-liquid,680,220,\"3,60\"" + tail + "\"q: '3,60'" + bad + "\",,\n" +
+                  "iec-liquid,680,220,\"say \"\"360\"\"\"" + tail + "\"q: 'say \"\"360\"\"'" + bad + "\",,\n" +
+                  "iec-liquid,680,220,\"36\r\n0\"" + tail + "\"q: '36\r\n0'" + bad + "\",,\n" +
+                  "iec-liquid,680,220," + nul + tail + "q: '" + nul + "'" + bad + ",,\n" +
+                  "iec-liquid,680,220,360,965.4,70.1,22120,0.9,165.0,,一般流动,190.8\n");
+}
