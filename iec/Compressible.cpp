@@ -21,12 +21,10 @@ struct CompressibleState {
 // The variant of a form's equation: the standard numbers the three forms
 // together, then the same with fittings, choked, choked with fittings.
 Equation variant(Equation plain, bool fittings, bool choked) {
-    static_assert(static_cast<int>(Equation::GasMassDensityFittings) -
-                      static_cast<int>(Equation::GasMassDensity) == 3 &&
-                  static_cast<int>(Equation::GasMassDensityChoked) -
-                      static_cast<int>(Equation::GasMassDensity) == 6 &&
-                  static_cast<int>(Equation::GasVolumeChokedFittings) -
-                      static_cast<int>(Equation::GasVolume) == 9);
+    static_assert(
+        static_cast<int>(Equation::GasMassDensityFittings) - static_cast<int>(Equation::GasMassDensity) == 3 &&
+        static_cast<int>(Equation::GasMassDensityChoked) - static_cast<int>(Equation::GasMassDensity) == 6 &&
+        static_cast<int>(Equation::GasVolumeChokedFittings) - static_cast<int>(Equation::GasVolume) == 9);
     return static_cast<Equation>(static_cast<int>(plain) + (fittings ? 3 : 0) + (choked ? 6 : 0));
 }
 
@@ -49,12 +47,10 @@ void sizeCompressible(const Compressible& c, Result& r) {
     CompressibleState state = plain;
     const std::optional<Geometry>& g = c.geometry;
     if (g && g->hasFittings) {
-        const Iterated<CompressibleState> it =
-            fixedPoint<CompressibleState>(plain.C, [&](double C) {
-                const double FP = pipingGeometryFactor(g->fittings, C, g->d_mm);
-                return turbulent(
-                    FP, differentialRatioWithFittings(c.xT, FP, g->fittings, C, g->d_mm));
-            });
+        const Iterated<CompressibleState> it = fixedPoint<CompressibleState>(plain.C, [&](double C) {
+            const double FP = pipingGeometryFactor(g->fittings, C, g->d_mm);
+            return turbulent(FP, differentialRatioWithFittings(c.xT, FP, g->fittings, C, g->d_mm));
+        });
         state = converged(it);
         r.fittingSteps = it.steps();
     }
@@ -65,9 +61,9 @@ void sizeCompressible(const Compressible& c, Result& r) {
     if (reynolds && rev < kTurbulentReynolds) {
         r.y = plain.Y;
         r.equations.push_back(Equation::Expansion);
-        sizeNonTurbulent({plain.C, plain.choked, variant(c.plain, false, plain.choked),
-                          c.c1NonTurbulent, c.nonTurbulent, *c.W_over_mu, *c.fd, *c.fl},
-                         *g, r);
+        sizeNonTurbulent({plain.C, plain.choked, variant(c.plain, false, plain.choked), c.c1NonTurbulent,
+                             c.nonTurbulent, *c.W_over_mu, *c.fd, *c.fl},
+            *g, r);
         return;
     }
     r.kv = state.C;

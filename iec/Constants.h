@@ -9,10 +9,10 @@
 namespace iec {
 
 struct NumericalConstant {
-    int n;                  // N1, N2, ...
+    int n;  // N1, N2, ...
     double value;
-    std::string_view units; // of the quantities in the equations that use it
-    double ts_C;            // reference temperature of a standard volume, or -1
+    std::string_view units;  // of the quantities in the equations that use it
+    double ts_C;             // reference temperature of a standard volume, or -1
 };
 
 // IEC 60534-2-1:2011, Table 1 — numerical constants N, Kv column.
@@ -47,8 +47,8 @@ constexpr double N(int n) {
 
 // Used by these sizings; N17, N19, N23, N26 and N31 belong to the
 // standard's other equations.
-inline constexpr double N1 = N(1), N2 = N(2), N4 = N(4), N5 = N(5), N6 = N(6), N8 = N(8),
-                        N9 = N(9), N18 = N(18), N22 = N(22), N27 = N(27), N32 = N(32);
+inline constexpr double N1 = N(1), N2 = N(2), N4 = N(4), N5 = N(5), N6 = N(6), N8 = N(8), N9 = N(9), N18 = N(18),
+                        N22 = N(22), N27 = N(27), N32 = N(32);
 
 // Water at 15 ℃, the density of relative density 1.
 inline constexpr double kRho0_kgm3 = 999.1;

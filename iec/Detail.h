@@ -21,13 +21,12 @@ std::string number(double v);
 void requirePositive(double v, std::string_view field);
 void requireNonNegative(double v, std::string_view field);
 void requireFactor(double v, std::string_view field);  // in (0, 1]
-void requireOptional(const std::optional<double>& v, std::string_view field,
-                     void (*check)(double, std::string_view));
+void requireOptional(const std::optional<double>& v, std::string_view field, void (*check)(double, std::string_view));
 // p1 > 0, p2 > 0 and p2 < p1.
 void requirePressures(double p1_kPa, double p2_kPa);
 // Exactly one of the volume flow (field `volume`) and w.
-void requireOneFlow(const std::optional<double>& volume, std::string_view volumeField,
-                    const std::optional<double>& w_kgh);
+void requireOneFlow(
+    const std::optional<double>& volume, std::string_view volumeField, const std::optional<double>& w_kgh);
 
 // The valve and its pipes, when d is given.
 struct Geometry {
@@ -39,21 +38,20 @@ struct Geometry {
 };
 
 // Checks d, d1, d2 and records what was assumed; empty without d.
-std::optional<Geometry> geometry(const std::optional<double>& d_mm,
-                                 const std::optional<double>& d1_mm,
-                                 const std::optional<double>& d2_mm, Result& r);
+std::optional<Geometry> geometry(const std::optional<double>& d_mm, const std::optional<double>& d1_mm,
+    const std::optional<double>& d2_mm, Result& r);
 
 // The non-turbulent procedure: trial Ci = 1.3 C from the turbulent C; Rev
 // and FR at Ci (full-size trim when Ci/d² ≥ 0.016 N18, else reduced trim);
 // C from the non-turbulent equation, which is C1/FR where C1 is that
 // equation's C at FR = 1; Ci accepted when C ≤ Ci, else Ci raised by 30 %.
 struct NonTurbulentCase {
-    double cTurbulent;    // without fittings, whose effect here is unknown
-    bool choked;          // the choked test without fittings
-    Equation turbulent;   // the equation that gave cTurbulent
+    double cTurbulent;   // without fittings, whose effect here is unknown
+    bool choked;         // the choked test without fittings
+    Equation turbulent;  // the equation that gave cTurbulent
     double c1;
-    Equation equation;    // the non-turbulent equation
-    double Q_over_nu;     // (m³/h)/(m²/s)
+    Equation equation;  // the non-turbulent equation
+    double Q_over_nu;   // (m³/h)/(m²/s)
     double Fd;
     double FL;
 };
@@ -76,11 +74,10 @@ const State& converged(const Iterated<State>& it) {
     if (const State* s = it.state()) return *s;
     if (it.outcome() == Outcome::Diverged)
         throw Error(ErrorKind::NoFixedPoint, "",
-                    "no flow coefficient satisfies the equations with these reducers: at this "
-                    "flow the fittings alone take more than the pressure drop");
+            "no flow coefficient satisfies the equations with these reducers: at this "
+            "flow the fittings alone take more than the pressure drop");
     throw Error(ErrorKind::NoConvergence, "",
-                "the fittings iteration did not converge in " +
-                    std::to_string(kMaxFixedPointSteps) + " steps");
+        "the fittings iteration did not converge in " + std::to_string(kMaxFixedPointSteps) + " steps");
 }
 
 // Fills cv and checks that every number of the result is finite.

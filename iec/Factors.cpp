@@ -37,14 +37,11 @@ double recoveryWithFittings(double FL, const Fittings& f, double C, double d_mm)
     return FL / std::sqrt(1 + FL * FL / N2 * f.inlet() * capacityPerArea2(C, d_mm));
 }
 
-double differentialRatioWithFittings(double xT, double FP, const Fittings& f, double C,
-                                     double d_mm) {
+double differentialRatioWithFittings(double xT, double FP, const Fittings& f, double C, double d_mm) {
     return (xT / (FP * FP)) / (1 + xT * f.inlet() / N5 * capacityPerArea2(C, d_mm));
 }
 
-double criticalPressureRatioFactor(double pv_kPa, double pc_kPa) {
-    return 0.96 - 0.28 * std::sqrt(pv_kPa / pc_kPa);
-}
+double criticalPressureRatioFactor(double pv_kPa, double pc_kPa) { return 0.96 - 0.28 * std::sqrt(pv_kPa / pc_kPa); }
 
 double specificHeatRatioFactor(double gamma) { return gamma / kGammaAir; }
 
@@ -56,8 +53,7 @@ double expansionFactor(double x, double Fgamma, double xT) {
 
 double valveReynoldsNumber(double Q_over_nu, double Fd, double C, double FL, double D_mm) {
     const double D2 = D_mm * D_mm;
-    return N4 * Fd * Q_over_nu / std::sqrt(C * FL) *
-           std::sqrt(std::sqrt(FL * FL * C * C / (N2 * D2 * D2) + 1));
+    return N4 * Fd * Q_over_nu / std::sqrt(C * FL) * std::sqrt(std::sqrt(FL * FL * C * C / (N2 * D2 * D2) + 1));
 }
 
 namespace {
@@ -66,8 +62,7 @@ namespace {
 ReynoldsFactor reynoldsFactor(double Rev, double n, double FL) {
     const double laminar = 0.026 / FL * std::sqrt(n * Rev);
     if (Rev < 10) return {std::min(laminar, 1.0), true};
-    const double transitional =
-        1 + 0.33 * std::sqrt(FL) / std::sqrt(std::sqrt(n)) * std::log10(Rev / 10000);
+    const double transitional = 1 + 0.33 * std::sqrt(FL) / std::sqrt(std::sqrt(n)) * std::log10(Rev / 10000);
     const double fr = std::min({laminar, transitional, 1.0});
     return {fr, laminar <= transitional && laminar < 1};
 }

@@ -33,8 +33,7 @@ double pipingGeometryFactor(const Fittings& f, double C, double d_mm);
 double recoveryWithFittings(double FL, const Fittings& f, double C, double d_mm);
 
 // xTP, xT with the fittings (eq. 39): (xT/FP²) / (1 + xT·ζi/N5 · (C/d²)²).
-double differentialRatioWithFittings(double xT, double FP, const Fittings& f, double C,
-                                     double d_mm);
+double differentialRatioWithFittings(double xT, double FP, const Fittings& f, double C, double d_mm);
 
 // FF, liquid critical pressure ratio factor (eq. 35): 0.96 − 0.28 √(pv/pc).
 double criticalPressureRatioFactor(double pv_kPa, double pc_kPa);

@@ -72,8 +72,7 @@ public:
             detail::fail(ErrorKind::BadNumber, suffix, e.message());
         }
         if (std::fabs(value) > static_cast<kv::Extended>(DBL_MAX))
-            detail::fail(ErrorKind::BadNumber, suffix,
-                         "'" + text + "' is beyond the range of a double");
+            detail::fail(ErrorKind::BadNumber, suffix, "'" + text + "' is beyond the range of a double");
         return static_cast<double>(value);
     }
 

@@ -26,8 +26,7 @@ enum class Outcome { Converged, StepLimit, Diverged };
 template <class State>
 class Iterated {
 public:
-    Iterated(State state, int steps, Outcome outcome)
-        : state_(state), steps_(steps), outcome_(outcome) {}
+    Iterated(State state, int steps, Outcome outcome) : state_(state), steps_(steps), outcome_(outcome) {}
     int steps() const { return steps_; }
     Outcome outcome() const { return outcome_; }
     bool converged() const { return outcome_ == Outcome::Converged; }
@@ -50,14 +49,12 @@ Iterated<State> fixedPoint(double C0, F f) {
     double lastStep = 0;
     State s = f(C);
     for (int step = 1;; ++step) {
-        if (!std::isfinite(s.C) || s.C > kMaxFittingsGrowth * C0)
-            return {s, step, Outcome::Diverged};
+        if (!std::isfinite(s.C) || s.C > kMaxFittingsGrowth * C0) return {s, step, Outcome::Diverged};
         const double change = std::fabs(s.C - C);
         const double tolerance = kFixedPointTolerance * s.C;
         if (change <= tolerance) {
             const double r = lastStep > 0 ? change / lastStep : 0;
-            if (change == 0 || (r < 1 && change * r / (1 - r) <= tolerance))
-                return {s, step, Outcome::Converged};
+            if (change == 0 || (r < 1 && change * r / (1 - r) <= tolerance)) return {s, step, Outcome::Converged};
         }
         if (step == kMaxFixedPointSteps) return {s, step, Outcome::StepLimit};
         lastStep = change;

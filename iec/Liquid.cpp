@@ -19,12 +19,12 @@ void check(const LiquidInput& in) {
     requireNonNegative(in.pv_kPa, "pv");
     if (in.pv_kPa >= in.pc_kPa)
         fail(ErrorKind::PvAbovePc, "pv",
-             "must be below pc (" + number(in.pc_kPa) + " kPa), not " + number(in.pv_kPa) + " kPa");
+            "must be below pc (" + number(in.pc_kPa) + " kPa), not " + number(in.pv_kPa) + " kPa");
     // At pv = p1 the liquid enters saturated, which the equations cover.
     if (in.pv_kPa > in.p1_kPa)
         fail(ErrorKind::BoilingAtInlet, "pv",
-             "must not be above p1 (" + number(in.p1_kPa) + " kPa), not " + number(in.pv_kPa) +
-                 " kPa: the liquid would boil before the valve");
+            "must not be above p1 (" + number(in.p1_kPa) + " kPa), not " + number(in.pv_kPa) +
+                " kPa: the liquid would boil before the valve");
     requireFactor(in.fl, "fl");
     requireOptional(in.fd, "fd", requireFactor);
     requireOptional(in.mu_mPas, "mu", requirePositive);
@@ -86,10 +86,9 @@ Result sizeLiquid(const LiquidInput& in) {
     }
     if (reynolds && rev < kTurbulentReynolds) {
         // C, non-turbulent (eq. 5): C1/FR with C1 the non-choked turbulent C.
-        sizeNonTurbulent({plain.C, plain.choked,
-                          plain.choked ? Equation::LiquidChoked : Equation::LiquidTurbulent, c1,
-                          Equation::LiquidNonTurbulent, Q_over_nu, *in.fd, FL},
-                         *g, r);
+        sizeNonTurbulent({plain.C, plain.choked, plain.choked ? Equation::LiquidChoked : Equation::LiquidTurbulent, c1,
+                             Equation::LiquidNonTurbulent, Q_over_nu, *in.fd, FL},
+            *g, r);
     } else {
         r.kv = state.C;
         r.choked = state.choked;
@@ -98,11 +97,9 @@ Result sizeLiquid(const LiquidInput& in) {
             r.flp = state.FLP;
             r.equations.push_back(Equation::PipingGeometry);
             r.equations.push_back(Equation::RecoveryWithFittings);
-            r.equations.push_back(state.choked ? Equation::LiquidChokedFittings
-                                               : Equation::LiquidTurbulentFittings);
+            r.equations.push_back(state.choked ? Equation::LiquidChokedFittings : Equation::LiquidTurbulentFittings);
         } else {
-            r.equations.push_back(state.choked ? Equation::LiquidChoked
-                                               : Equation::LiquidTurbulent);
+            r.equations.push_back(state.choked ? Equation::LiquidChoked : Equation::LiquidTurbulent);
         }
         if (reynolds) {
             r.regime = Regime::Turbulent;

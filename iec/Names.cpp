@@ -9,10 +9,14 @@ namespace iec {
 
 std::string_view regimeName(Regime regime) {
     switch (regime) {
-    case Regime::Turbulent: return "turbulent";
-    case Regime::Transitional: return "transitional";
-    case Regime::Laminar: return "laminar";
-    case Regime::AssumedTurbulent: return "assumed turbulent";
+    case Regime::Turbulent:
+        return "turbulent";
+    case Regime::Transitional:
+        return "transitional";
+    case Regime::Laminar:
+        return "laminar";
+    case Regime::AssumedTurbulent:
+        return "assumed turbulent";
     }
     return "";
 }
@@ -35,15 +39,18 @@ constexpr std::array<EquationText, 28> kEquations = {{
     {Equation::GasMassDensity, "(6)", "C, compressible, non-choked, from W and the inlet density"},
     {Equation::GasMassMolar, "(7)", "C, compressible, non-choked, from W, M, T1 and Z"},
     {Equation::GasVolume, "(8)", "C, compressible, non-choked, from the standard volume flow, M, T1 and Z"},
-    {Equation::GasMassDensityFittings, "(9)", "C, compressible, non-choked, from W and the inlet density, with fittings"},
+    {Equation::GasMassDensityFittings, "(9)",
+        "C, compressible, non-choked, from W and the inlet density, with fittings"},
     {Equation::GasMassMolarFittings, "(10)", "C, compressible, non-choked, from W, M, T1 and Z, with fittings"},
     {Equation::GasVolumeFittings, "(11)", "C, compressible, non-choked, from the standard volume flow, with fittings"},
     {Equation::GasMassDensityChoked, "(12)", "C, compressible, choked, from W and the inlet density"},
     {Equation::GasMassMolarChoked, "(13)", "C, compressible, choked, from W, M, T1 and Z"},
     {Equation::GasVolumeChoked, "(14)", "C, compressible, choked, from the standard volume flow"},
-    {Equation::GasMassDensityChokedFittings, "(15)", "C, compressible, choked, from W and the inlet density, with fittings"},
+    {Equation::GasMassDensityChokedFittings, "(15)",
+        "C, compressible, choked, from W and the inlet density, with fittings"},
     {Equation::GasMassMolarChokedFittings, "(16)", "C, compressible, choked, from W, M, T1 and Z, with fittings"},
-    {Equation::GasVolumeChokedFittings, "(17)", "C, compressible, choked, from the standard volume flow, with fittings"},
+    {Equation::GasVolumeChokedFittings, "(17)",
+        "C, compressible, choked, from the standard volume flow, with fittings"},
     {Equation::GasNonTurbulentMass, "(18)", "C, compressible, non-turbulent, from W"},
     {Equation::GasNonTurbulentVolume, "(19)", "C, compressible, non-turbulent, from the standard volume flow"},
     {Equation::PipingGeometry, "(20)", "FP, piping geometry factor"},
@@ -66,26 +73,30 @@ static_assert(inOrder(), "one row per equation, in the enumeration's order");
 
 }  // namespace
 
-std::string_view equationNumber(Equation equation) {
-    return kEquations[static_cast<std::size_t>(equation)].number;
-}
+std::string_view equationNumber(Equation equation) { return kEquations[static_cast<std::size_t>(equation)].number; }
 
-std::string_view equationName(Equation equation) {
-    return kEquations[static_cast<std::size_t>(equation)].name;
-}
+std::string_view equationName(Equation equation) { return kEquations[static_cast<std::size_t>(equation)].name; }
 
 std::string_view assumptionText(Assumption assumption) {
     switch (assumption) {
-    case Assumption::NoReducers: return "no d: no reducers or expanders";
-    case Assumption::TurbulentNoDiameter: return "no d: turbulent flow assumed";
-    case Assumption::TurbulentNoViscosity: return "no mu: turbulent flow assumed";
-    case Assumption::TurbulentNoFd: return "no fd: turbulent flow assumed";
-    case Assumption::TurbulentNoFl: return "no fl: turbulent flow assumed";
-    case Assumption::InletPipeIsValveSize: return "no d1: upstream pipe of the valve's size";
-    case Assumption::OutletPipeIsValveSize: return "no d2: downstream pipe of the valve's size";
+    case Assumption::NoReducers:
+        return "no d: no reducers or expanders";
+    case Assumption::TurbulentNoDiameter:
+        return "no d: turbulent flow assumed";
+    case Assumption::TurbulentNoViscosity:
+        return "no mu: turbulent flow assumed";
+    case Assumption::TurbulentNoFd:
+        return "no fd: turbulent flow assumed";
+    case Assumption::TurbulentNoFl:
+        return "no fl: turbulent flow assumed";
+    case Assumption::InletPipeIsValveSize:
+        return "no d1: upstream pipe of the valve's size";
+    case Assumption::OutletPipeIsValveSize:
+        return "no d2: downstream pipe of the valve's size";
     case Assumption::FittingsIgnoredNonTurbulent:
         return "non-turbulent flow: the reducers' effect is not known, so not applied";
-    case Assumption::SaturatedSteam: return "no t: saturated steam at p1";
+    case Assumption::SaturatedSteam:
+        return "no t: saturated steam at p1";
     }
     return "";
 }

@@ -55,14 +55,14 @@ namespace iec {
 
 // Exactly one of q_m3h and w_kgh.
 struct LiquidInput {
-    double p1_kPa = 0;   // inlet pressure, absolute
-    double p2_kPa = 0;   // outlet pressure, absolute
-    std::optional<double> q_m3h{};  // volume flow at inlet conditions
-    std::optional<double> w_kgh{};  // mass flow
-    double rho_kgm3 = 0;  // inlet density
-    double pv_kPa = 0;    // vapour pressure at inlet temperature, absolute
-    double pc_kPa = 0;    // critical pressure (thermodynamic), absolute
-    double fl = 0;        // FL, liquid pressure-recovery factor, without fittings
+    double p1_kPa = 0;                // inlet pressure, absolute
+    double p2_kPa = 0;                // outlet pressure, absolute
+    std::optional<double> q_m3h{};    // volume flow at inlet conditions
+    std::optional<double> w_kgh{};    // mass flow
+    double rho_kgm3 = 0;              // inlet density
+    double pv_kPa = 0;                // vapour pressure at inlet temperature, absolute
+    double pc_kPa = 0;                // critical pressure (thermodynamic), absolute
+    double fl = 0;                    // FL, liquid pressure-recovery factor, without fittings
     std::optional<double> fd{};       // Fd, valve style modifier
     std::optional<double> mu_mPas{};  // dynamic viscosity at inlet
     std::optional<double> d_mm{};     // valve size
@@ -76,13 +76,13 @@ struct GasInput {
     double p2_kPa = 0;
     std::optional<double> qn_Nm3h{};  // volume flow at 0 ℃ and 101.325 kPa
     std::optional<double> w_kgh{};
-    double t_C = 0;        // inlet temperature
-    double M_kgkmol = 0;   // molar mass
-    double gamma = 0;      // ratio of specific heats
-    double z = 0;          // compressibility factor at inlet
-    double xt = 0;         // xT, pressure differential ratio factor, without fittings
+    double t_C = 0;       // inlet temperature
+    double M_kgkmol = 0;  // molar mass
+    double gamma = 0;     // ratio of specific heats
+    double z = 0;         // compressibility factor at inlet
+    double xt = 0;        // xT, pressure differential ratio factor, without fittings
     std::optional<double> fd{};
-    std::optional<double> fl{};       // only for the Reynolds number
+    std::optional<double> fl{};  // only for the Reynolds number
     std::optional<double> mu_mPas{};
     std::optional<double> d_mm{};
     std::optional<double> d1_mm{};
@@ -113,34 +113,34 @@ std::string_view regimeName(Regime regime);
 // The standard's equations a sizing can use, in the order the standard
 // numbers them.
 enum class Equation {
-    LiquidTurbulent,           // C, incompressible, non-choked, no fittings
-    LiquidTurbulentFittings,   // C, incompressible, non-choked, with fittings
-    LiquidChoked,              // C, incompressible, choked, no fittings
-    LiquidChokedFittings,      // C, incompressible, choked, with fittings
-    LiquidNonTurbulent,        // C, incompressible, non-turbulent
-    GasMassDensity,            // C from W and ρ1, non-choked, no fittings
-    GasMassMolar,              // C from W, M, T1, Z, non-choked, no fittings
-    GasVolume,                 // C from Qn, M, T1, Z, non-choked, no fittings
-    GasMassDensityFittings,    // the same three with FP and xTP
+    LiquidTurbulent,          // C, incompressible, non-choked, no fittings
+    LiquidTurbulentFittings,  // C, incompressible, non-choked, with fittings
+    LiquidChoked,             // C, incompressible, choked, no fittings
+    LiquidChokedFittings,     // C, incompressible, choked, with fittings
+    LiquidNonTurbulent,       // C, incompressible, non-turbulent
+    GasMassDensity,           // C from W and ρ1, non-choked, no fittings
+    GasMassMolar,             // C from W, M, T1, Z, non-choked, no fittings
+    GasVolume,                // C from Qn, M, T1, Z, non-choked, no fittings
+    GasMassDensityFittings,   // the same three with FP and xTP
     GasMassMolarFittings,
     GasVolumeFittings,
-    GasMassDensityChoked,      // the same six, choked: x = Fγ·xT (xTP), Y = 2/3
+    GasMassDensityChoked,  // the same six, choked: x = Fγ·xT (xTP), Y = 2/3
     GasMassMolarChoked,
     GasVolumeChoked,
     GasMassDensityChokedFittings,
     GasMassMolarChokedFittings,
     GasVolumeChokedFittings,
-    GasNonTurbulentMass,       // C from W, non-turbulent
-    GasNonTurbulentVolume,     // C from Qn, non-turbulent
-    PipingGeometry,            // FP, with Σζ, ζ1, ζ2, ζB1, ζB2
-    ReynoldsNumber,            // Rev
-    ReynoldsFactorFullTrim,    // FR with n1
-    ReynoldsFactorReducedTrim, // FR with n2
-    RecoveryWithFittings,      // FLP, with the inlet fittings only
-    CriticalPressureRatio,     // FF
-    Expansion,                 // Y, with x
-    SpecificHeatRatio,         // Fγ
-    DifferentialRatioFittings, // xTP, with the inlet fittings only
+    GasNonTurbulentMass,        // C from W, non-turbulent
+    GasNonTurbulentVolume,      // C from Qn, non-turbulent
+    PipingGeometry,             // FP, with Σζ, ζ1, ζ2, ζB1, ζB2
+    ReynoldsNumber,             // Rev
+    ReynoldsFactorFullTrim,     // FR with n1
+    ReynoldsFactorReducedTrim,  // FR with n2
+    RecoveryWithFittings,       // FLP, with the inlet fittings only
+    CriticalPressureRatio,      // FF
+    Expansion,                  // Y, with x
+    SpecificHeatRatio,          // Fγ
+    DifferentialRatioFittings,  // xTP, with the inlet fittings only
 };
 
 // The standard's number, as "(1)"; and a short English name, as
@@ -149,15 +149,15 @@ std::string_view equationNumber(Equation equation);
 std::string_view equationName(Equation equation);
 
 enum class Assumption {
-    NoReducers,                  // no d: no reducers or expanders
-    TurbulentNoDiameter,         // no d: turbulent flow
-    TurbulentNoViscosity,        // no mu: turbulent flow
-    TurbulentNoFd,               // no fd: turbulent flow
-    TurbulentNoFl,               // gas and steam, no fl: turbulent flow
-    InletPipeIsValveSize,        // no d1: D1 = d
-    OutletPipeIsValveSize,       // no d2: D2 = d
-    FittingsIgnoredNonTurbulent, // reducers not applied to non-turbulent flow
-    SaturatedSteam,              // steam, no t: saturated vapour at p1
+    NoReducers,                   // no d: no reducers or expanders
+    TurbulentNoDiameter,          // no d: turbulent flow
+    TurbulentNoViscosity,         // no mu: turbulent flow
+    TurbulentNoFd,                // no fd: turbulent flow
+    TurbulentNoFl,                // gas and steam, no fl: turbulent flow
+    InletPipeIsValveSize,         // no d1: D1 = d
+    OutletPipeIsValveSize,        // no d2: D2 = d
+    FittingsIgnoredNonTurbulent,  // reducers not applied to non-turbulent flow
+    SaturatedSteam,               // steam, no t: saturated vapour at p1
 };
 
 // A short English sentence, as "no d: no reducers or expanders".
@@ -174,58 +174,58 @@ struct Result {
     Regime regime = Regime::AssumedTurbulent;
 
     // The factors the equations used, given or computed; empty when unused.
-    std::optional<double> ff;      // FF, liquid critical pressure ratio factor
-    std::optional<double> fp;      // FP, piping geometry factor
-    std::optional<double> flp;     // FLP, FL with the inlet fittings (liquids)
-    std::optional<double> x;       // x = ΔP/p1
-    std::optional<double> fgamma;  // Fγ = γ/1.40
-    std::optional<double> xtp;     // xTP, xT with the fittings
-    std::optional<double> y;       // Y, expansion factor
-    std::optional<double> rev;     // Rev, valve Reynolds number (at the accepted C)
-    std::optional<double> fr;      // FR, Reynolds number factor
+    std::optional<double> ff;         // FF, liquid critical pressure ratio factor
+    std::optional<double> fp;         // FP, piping geometry factor
+    std::optional<double> flp;        // FLP, FL with the inlet fittings (liquids)
+    std::optional<double> x;          // x = ΔP/p1
+    std::optional<double> fgamma;     // Fγ = γ/1.40
+    std::optional<double> xtp;        // xTP, xT with the fittings
+    std::optional<double> y;          // Y, expansion factor
+    std::optional<double> rev;        // Rev, valve Reynolds number (at the accepted C)
+    std::optional<double> fr;         // FR, Reynolds number factor
     std::optional<double> rho1_kgm3;  // inlet density
-    std::optional<double> gamma;   // ratio of specific heats
-    std::optional<double> mu_mPas; // dynamic viscosity
-    std::optional<double> t1_C;    // steam: the inlet temperature used
-    std::optional<double> ci;      // non-turbulent: the accepted trial Ci
+    std::optional<double> gamma;      // ratio of specific heats
+    std::optional<double> mu_mPas;    // dynamic viscosity
+    std::optional<double> t1_C;       // steam: the inlet temperature used
+    std::optional<double> ci;         // non-turbulent: the accepted trial Ci
 
     // Steps of the fittings fixed point (0 without fittings) and trials of
     // the non-turbulent procedure (0 when turbulent).
     int fittingSteps = 0;
     int reynoldsTrials = 0;
 
-    std::vector<Equation> equations;     // in the order used
+    std::vector<Equation> equations;  // in the order used
     std::vector<Assumption> assumptions;
 };
 
 // ---- Errors ---------------------------------------------------------------
 
 enum class ErrorKind {
-    BadNumber,        // a text outside the number syntax, or beyond double's range
-    Missing,          // a required field is empty or left out; d1 or d2 without d: field "d"
-    NotPositive,      // must be above zero
-    Negative,         // must not be below zero (pv)
-    AboveOne,         // FL, Fd, xT: must lie in (0, 1]
-    NotAboveOne,      // γ: must be above 1
-    BelowAbsoluteZero,// t at or below -273.15 ℃
-    BothFlows,        // q (qn) and w both given; field "w"
-    NoFlow,           // neither given; field "q" or "qn"
-    NoPressureDrop,   // p2 at or above p1; field "p2"
-    BoilingAtInlet,   // liquid: pv above p1 (pv = p1, saturated liquid, is sized); field "pv"
-    PvAbovePc,        // liquid: pv at or above pc; field "pv"
-    PipeBelowValve,   // d1 or d2 smaller than d: no reducer equation for it
-    NoFixedPoint,     // fittings: no C satisfies the equations (valve too big for its pipe)
-    NoConvergence,    // an iteration reached its step limit
-    SteamState,       // water::steamAt refused the state; see steamKind()
-    Overflow,         // the inputs lead to a value outside double's range
+    BadNumber,          // a text outside the number syntax, or beyond double's range
+    Missing,            // a required field is empty or left out; d1 or d2 without d: field "d"
+    NotPositive,        // must be above zero
+    Negative,           // must not be below zero (pv)
+    AboveOne,           // FL, Fd, xT: must lie in (0, 1]
+    NotAboveOne,        // γ: must be above 1
+    BelowAbsoluteZero,  // t at or below -273.15 ℃
+    BothFlows,          // q (qn) and w both given; field "w"
+    NoFlow,             // neither given; field "q" or "qn"
+    NoPressureDrop,     // p2 at or above p1; field "p2"
+    BoilingAtInlet,     // liquid: pv above p1 (pv = p1, saturated liquid, is sized); field "pv"
+    PvAbovePc,          // liquid: pv at or above pc; field "pv"
+    PipeBelowValve,     // d1 or d2 smaller than d: no reducer equation for it
+    NoFixedPoint,       // fittings: no C satisfies the equations (valve too big for its pipe)
+    NoConvergence,      // an iteration reached its step limit
+    SteamState,         // water::steamAt refused the state; see steamKind()
+    Overflow,           // the inputs lead to a value outside double's range
 };
 
 class Error : public std::runtime_error {
 public:
     Error(ErrorKind kind, std::string field, std::string message,
-          std::optional<water::RangeError::Kind> steamKind = std::nullopt)
-        : std::runtime_error(message), kind_(kind), field_(std::move(field)),
-          message_(std::move(message)), steamKind_(steamKind) {}
+        std::optional<water::RangeError::Kind> steamKind = std::nullopt)
+        : std::runtime_error(message), kind_(kind), field_(std::move(field)), message_(std::move(message)),
+          steamKind_(steamKind) {}
 
     ErrorKind kind() const { return kind_; }
     // The input's suffix ("p2", "d1"), or empty when no one input is at fault.

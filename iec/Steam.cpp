@@ -19,7 +19,7 @@ void check(const SteamInput& in) {
     requireFactor(in.xt, "xt");
     if (in.t_C && !(*in.t_C > -kZeroCelsius_K))
         fail(ErrorKind::BelowAbsoluteZero, "t",
-             "must be above absolute zero (-273.15 ℃), not " + number(*in.t_C) + " ℃");
+            "must be above absolute zero (-273.15 ℃), not " + number(*in.t_C) + " ℃");
     requireOptional(in.fd, "fd", requireFactor);
     requireOptional(in.fl, "fl", requireFactor);
 }
@@ -28,8 +28,7 @@ void check(const SteamInput& in) {
 // range: the pressure for saturated steam and for a pressure outside IF97,
 // else the temperature.
 water::Steam inletState(const SteamInput& in) {
-    const std::optional<double> T_K =
-        in.t_C ? std::optional<double>(*in.t_C + kZeroCelsius_K) : std::nullopt;
+    const std::optional<double> T_K = in.t_C ? std::optional<double>(*in.t_C + kZeroCelsius_K) : std::nullopt;
     try {
         return water::steamAt(in.p1_kPa / 1000, T_K);
     } catch (const water::RangeError& e) {

@@ -73,9 +73,7 @@ TEST(ExpansionFactor, TwoThirdsFromTheChokedLimitOn) {
 // Reynolds_valve(3.26e-7, 360, 150, 0.9, 0.46, 165) of the first example.
 TEST(IndependentValues, FFAndRevOfTheFirstExample) {
     EXPECT_LT(relative(criticalPressureRatioFactor(70.1, 22120), 0.9442375225233299), 1e-15);
-    EXPECT_LT(relative(valveReynoldsNumber(360 / 3.26e-7, 0.46, 165, 0.9, 150),
-                       2966984.7525455453),
-              1e-14);
+    EXPECT_LT(relative(valveReynoldsNumber(360 / 3.26e-7, 0.46, 165, 0.9, 150), 2966984.7525455453), 1e-14);
 }
 
 // python3-fluids 1.0.22's Reynolds_factor at the argon example's trial
@@ -90,9 +88,9 @@ TEST(IndependentValues, ReynoldsFactor) {
         bool laminar;
     };
     for (const Row& row : {Row{"reduced trim, Rev 1202", 1202, false, 0.7148753122302025, false},
-                           Row{"full-size trim, Rev 1202", 1202, true, 0.9875328782172637, false},
-                           Row{"reduced trim, Rev 8", 8, false, 0.08339546213461975, true},
-                           Row{"full-size trim, Rev 8, capped", 8, true, 1, true}}) {
+             Row{"full-size trim, Rev 1202", 1202, true, 0.9875328782172637, false},
+             Row{"reduced trim, Rev 8", 8, false, 0.08339546213461975, true},
+             Row{"full-size trim, Rev 8, capped", 8, true, 1, true}}) {
         const ReynoldsFactor f = row.fullTrim ? reynoldsFactorFullTrim(row.rev, 0.015483, 0.98, 15)
                                               : reynoldsFactorReducedTrim(row.rev, 0.015483, 0.98, 15);
         EXPECT_LT(relative(f.fr, row.fr), 1e-14) << row.name;

@@ -21,16 +21,13 @@ FieldReader reader(const Texts& texts) {
     };
 }
 
-const Texts kLiquid = {{"p1", "680"}, {"p2", "220"}, {"q", "360"}, {"rho", "965.4"},
-                       {"pv", "70.1"}, {"pc", "22120"}, {"fl", "0.9"}, {"fd", "0.46"},
-                       {"mu", "0.3147"}, {"d", "150"}, {"d1", "150"}, {"d2", "150"}};
-const Texts kGas = {{"p1", "680"}, {"p2", "310"}, {"qn", "3800"}, {"t", "160"},
-                    {"m", "44.01"}, {"gamma", "1.3"}, {"z", "0.988"}, {"xt", "0.6"},
-                    {"fd", "0.42"}, {"fl", "0.85"}, {"mu", "0.014665"}, {"d", "50"},
-                    {"d1", "80"}, {"d2", "100"}};
-const Texts kSteam = {{"p1", "1000"}, {"p2", "600"}, {"w", "5000"}, {"xt", "0.7"},
-                      {"t", "250"}, {"fd", "0.46"}, {"fl", "0.9"}, {"d", "80"},
-                      {"d1", "100"}, {"d2", "150"}};
+const Texts kLiquid = {{"p1", "680"}, {"p2", "220"}, {"q", "360"}, {"rho", "965.4"}, {"pv", "70.1"}, {"pc", "22120"},
+    {"fl", "0.9"}, {"fd", "0.46"}, {"mu", "0.3147"}, {"d", "150"}, {"d1", "150"}, {"d2", "150"}};
+const Texts kGas = {{"p1", "680"}, {"p2", "310"}, {"qn", "3800"}, {"t", "160"}, {"m", "44.01"}, {"gamma", "1.3"},
+    {"z", "0.988"}, {"xt", "0.6"}, {"fd", "0.42"}, {"fl", "0.85"}, {"mu", "0.014665"}, {"d", "50"}, {"d1", "80"},
+    {"d2", "100"}};
+const Texts kSteam = {{"p1", "1000"}, {"p2", "600"}, {"w", "5000"}, {"xt", "0.7"}, {"t", "250"}, {"fd", "0.46"},
+    {"fl", "0.9"}, {"d", "80"}, {"d1", "100"}, {"d2", "150"}};
 
 TEST(Fields, EveryFieldIsRead) {
     // Each text in its place: a value that differs per field shows a mix-up.
@@ -76,8 +73,8 @@ TEST(Fields, DecimalSeparatorAndOptionalFields) {
 // Hostile texts in every field of every code: each fails with BadNumber and
 // the field's suffix, quoting the text; an empty required field is Missing.
 TEST(Fields, HostileTextsNameTheirField) {
-    const std::string hostile[] = {"abc", "1,5", "1.2.3", "\t1", "0x10", "inf", "nan",
-                                   "1e400", "-1e4000", std::string("1\0", 2), "1 000", "--1"};
+    const std::string hostile[] = {
+        "abc", "1,5", "1.2.3", "\t1", "0x10", "inf", "nan", "1e400", "-1e4000", std::string("1\0", 2), "1 000", "--1"};
     struct Code {
         const char* name;
         const Texts* texts;
@@ -86,11 +83,9 @@ TEST(Fields, HostileTextsNameTheirField) {
     };
     const Code codes[] = {
         {"liquid", &kLiquid, [](const FieldReader& r) { readLiquid(r, '.'); },
-         {kLiquidFields.begin(), kLiquidFields.end()}},
-        {"gas", &kGas, [](const FieldReader& r) { readGas(r, '.'); },
-         {kGasFields.begin(), kGasFields.end()}},
-        {"steam", &kSteam, [](const FieldReader& r) { readSteam(r, '.'); },
-         {kSteamFields.begin(), kSteamFields.end()}},
+            {kLiquidFields.begin(), kLiquidFields.end()}},
+        {"gas", &kGas, [](const FieldReader& r) { readGas(r, '.'); }, {kGasFields.begin(), kGasFields.end()}},
+        {"steam", &kSteam, [](const FieldReader& r) { readSteam(r, '.'); }, {kSteamFields.begin(), kSteamFields.end()}},
     };
     for (const Code& code : codes) {
         for (const Field& field : code.fields) {
@@ -104,8 +99,7 @@ TEST(Fields, HostileTextsNameTheirField) {
                 } catch (const Error& e) {
                     EXPECT_EQ(e.kind(), ErrorKind::BadNumber) << code.name << " " << suffix;
                     EXPECT_EQ(e.field(), suffix) << code.name;
-                    EXPECT_NE(e.message().find("'" + text + "'"), std::string::npos)
-                        << e.message();
+                    EXPECT_NE(e.message().find("'" + text + "'"), std::string::npos) << e.message();
                 }
             }
             Texts texts = *code.texts;

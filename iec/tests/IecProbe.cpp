@@ -16,11 +16,9 @@
 namespace {
 
 // ErrorKind's names, in its order.
-const char* const kKinds[] = {"BadNumber",     "Missing",        "NotPositive",   "Negative",
-                              "AboveOne",      "NotAboveOne",    "BelowAbsoluteZero",
-                              "BothFlows",     "NoFlow",         "NoPressureDrop",
-                              "BoilingAtInlet", "PvAbovePc",     "PipeBelowValve",
-                              "NoFixedPoint",  "NoConvergence",  "SteamState",    "Overflow"};
+const char* const kKinds[] = {"BadNumber", "Missing", "NotPositive", "Negative", "AboveOne", "NotAboveOne",
+    "BelowAbsoluteZero", "BothFlows", "NoFlow", "NoPressureDrop", "BoilingAtInlet", "PvAbovePc", "PipeBelowValve",
+    "NoFixedPoint", "NoConvergence", "SteamState", "Overflow"};
 static_assert(sizeof kKinds / sizeof *kKinds == static_cast<int>(iec::ErrorKind::Overflow) + 1);
 
 void print(const char* key, const std::optional<double>& v) {
@@ -41,14 +39,18 @@ int run(const std::vector<std::string>& args) {
     };
     try {
         iec::Result r;
-        if (args[0] == "liquid") r = iec::sizeLiquid(iec::readLiquid(read, '.'));
-        else if (args[0] == "gas") r = iec::sizeGas(iec::readGas(read, '.'));
-        else if (args[0] == "steam") r = iec::sizeSteam(iec::readSteam(read, '.'));
-        else return 2;
+        if (args[0] == "liquid")
+            r = iec::sizeLiquid(iec::readLiquid(read, '.'));
+        else if (args[0] == "gas")
+            r = iec::sizeGas(iec::readGas(read, '.'));
+        else if (args[0] == "steam")
+            r = iec::sizeSteam(iec::readSteam(read, '.'));
+        else
+            return 2;
         print("kv", r.kv);
         print("cv", r.cv);
         std::printf("choked=%d\nflashing=%d\nregime=%s\n", r.choked, r.flashing,
-                    std::string(iec::regimeName(r.regime)).c_str());
+            std::string(iec::regimeName(r.regime)).c_str());
         print("ff", r.ff);
         print("fp", r.fp);
         print("flp", r.flp);
@@ -64,12 +66,11 @@ int run(const std::vector<std::string>& args) {
         print("t1", r.t1_C);
         print("ci", r.ci);
         std::printf("fittingSteps=%d\nreynoldsTrials=%d\n", r.fittingSteps, r.reynoldsTrials);
-        for (iec::Equation e : r.equations)
-            std::printf("equation=%s\n", std::string(iec::equationNumber(e)).c_str());
+        for (iec::Equation e : r.equations) std::printf("equation=%s\n", std::string(iec::equationNumber(e)).c_str());
         return 0;
     } catch (const iec::Error& e) {
-        std::printf("error=%s\nfield=%s\nmessage=%s\n", kKinds[static_cast<int>(e.kind())],
-                    e.field().c_str(), e.message().c_str());
+        std::printf("error=%s\nfield=%s\nmessage=%s\n", kKinds[static_cast<int>(e.kind())], e.field().c_str(),
+            e.message().c_str());
         return 1;
     }
 }

@@ -19,10 +19,16 @@ namespace {
 // Water at 90 ℃ through a 150 mm globe valve (parabolic plug, flow to
 // open): the standard's first liquid example.
 LiquidInput example1() {
-    return {.p1_kPa = 680, .p2_kPa = 220, .q_m3h = 360, .rho_kgm3 = 965.4, .pv_kPa = 70.1,
-            .pc_kPa = 22120, .fl = 0.9, .fd = 0.46,
-            .mu_mPas = 3.26e-7 * 965.4 * 1e3,  // ν = 3.26e-7 m²/s
-            .d_mm = 150};
+    return {.p1_kPa = 680,
+        .p2_kPa = 220,
+        .q_m3h = 360,
+        .rho_kgm3 = 965.4,
+        .pv_kPa = 70.1,
+        .pc_kPa = 22120,
+        .fl = 0.9,
+        .fd = 0.46,
+        .mu_mPas = 3.26e-7 * 965.4 * 1e3,  // ν = 3.26e-7 m²/s
+        .d_mm = 150};
 }
 
 // The same water through a 100 mm segmented ball valve: choked.
@@ -37,17 +43,37 @@ LiquidInput example2() {
 // Carbon dioxide at 433 K through a 50 mm rotary eccentric plug valve
 // between an 80 mm inlet and a 100 mm outlet pipe.
 GasInput example3() {
-    return {.p1_kPa = 680, .p2_kPa = 310, .qn_Nm3h = 3800, .t_C = 433 - 273.15,
-            .M_kgkmol = 44.01, .gamma = 1.30, .z = 0.988, .xt = 0.60, .fd = 0.42, .fl = 0.85,
-            .mu_mPas = 1.4665e-2, .d_mm = 50, .d1_mm = 80, .d2_mm = 100};
+    return {.p1_kPa = 680,
+        .p2_kPa = 310,
+        .qn_Nm3h = 3800,
+        .t_C = 433 - 273.15,
+        .M_kgkmol = 44.01,
+        .gamma = 1.30,
+        .z = 0.988,
+        .xt = 0.60,
+        .fd = 0.42,
+        .fl = 0.85,
+        .mu_mPas = 1.4665e-2,
+        .d_mm = 50,
+        .d1_mm = 80,
+        .d2_mm = 100};
 }
 
 // Argon at 320 K through a small-flow trim (tapered needle plug) in a
 // 15 mm valve.
 GasInput example4() {
-    return {.p1_kPa = 280, .p2_kPa = 130, .qn_Nm3h = 0.46, .t_C = 320 - 273.15,
-            .M_kgkmol = 39.95, .gamma = 1.67, .z = 1.0, .xt = 0.8, .fd = 0.07, .fl = 0.98,
-            .mu_mPas = 5.625e-2, .d_mm = 15};
+    return {.p1_kPa = 280,
+        .p2_kPa = 130,
+        .qn_Nm3h = 0.46,
+        .t_C = 320 - 273.15,
+        .M_kgkmol = 39.95,
+        .gamma = 1.67,
+        .z = 1.0,
+        .xt = 0.8,
+        .fd = 0.07,
+        .fl = 0.98,
+        .mu_mPas = 5.625e-2,
+        .d_mm = 15};
 }
 
 // Water at 15 ℃ (relative density 1) through a valve with FL = 1 and no
@@ -91,8 +117,7 @@ TEST(WorkedExample, WaterChoked) {
     EXPECT_EQ(r.regime, Regime::Turbulent);
     // Eq. (3) by hand, with FF = 0.96 − 0.28 √(70.1/22120).
     const double FF = 0.96 - 0.28 * std::sqrt(70.1 / 22120);
-    EXPECT_LT(relative(r.kv, 360 / (0.1 * 0.6) * std::sqrt((965.4 / 999.1) / (680 - FF * 70.1))),
-              1e-15);
+    EXPECT_LT(relative(r.kv, 360 / (0.1 * 0.6) * std::sqrt((965.4 / 999.1) / (680 - FF * 70.1))), 1e-15);
     ASSERT_FALSE(r.equations.empty());
     EXPECT_EQ(equationNumber(r.equations[1]), "(3)");
 }
@@ -127,8 +152,8 @@ TEST(WorkedExample, CarbonDioxideWithReducers) {
 TEST(WorkedExample, ArgonSmallFlowTrim) {
     const Result r = sizeGas(example4());
     EXPECT_FALSE(r.choked);
-    EXPECT_NEAR(*r.x, 150.0 / 280, 1e-15);          // 0.536
-    EXPECT_NEAR(*r.fgamma, 1.67 / 1.40, 1e-15);     // 1.193
+    EXPECT_NEAR(*r.x, 150.0 / 280, 1e-15);       // 0.536
+    EXPECT_NEAR(*r.fgamma, 1.67 / 1.40, 1e-15);  // 1.193
     ASSERT_TRUE(r.rev && r.fr && r.ci);
     EXPECT_EQ(r.regime, Regime::Transitional);
     EXPECT_LT(*r.rev, 10000);
@@ -142,8 +167,7 @@ TEST(WorkedExample, ArgonSmallFlowTrim) {
     const double c19 = 0.46 / 17.3 * std::sqrt(39.95 * 320 / (150.0 * 410.0));
     EXPECT_LT(relative(r.kv, c19 / *r.fr), 1e-15);
     EXPECT_LE(r.kv, *r.ci);
-    const double turbulent =
-        0.46 / (24.6 * 280 * (1 - *r.x / (3 * *r.fgamma * 0.8))) * std::sqrt(39.95 * 320 / *r.x);
+    const double turbulent = 0.46 / (24.6 * 280 * (1 - *r.x / (3 * *r.fgamma * 0.8))) * std::sqrt(39.95 * 320 / *r.x);
     EXPECT_LT(relative(*r.ci, turbulent * std::pow(1.3, r.reynoldsTrials)), 1e-12);
 }
 
@@ -160,8 +184,7 @@ TEST(FlowState, LiquidChokedLimitFromBothSides) {
     };
     const double limit = 800 - 0.25 * 800;  // 600 kPa
     for (const Row& row : {Row{"just above the limit", std::nextafter(limit, 1000.0), false},
-                           Row{"on the limit", limit, true},
-                           Row{"just below the limit", std::nextafter(limit, 0.0), true}}) {
+             Row{"on the limit", limit, true}, Row{"just below the limit", std::nextafter(limit, 0.0), true}}) {
         in.p2_kPa = row.p2;
         const Result r = sizeLiquid(in);
         EXPECT_EQ(r.choked, row.choked) << row.name;
@@ -172,18 +195,16 @@ TEST(FlowState, LiquidChokedLimitFromBothSides) {
 
 // The gas choked test x ≥ Fγ xT: γ = 1.4 makes Fγ = 1, and x = 0.5 = xT.
 TEST(FlowState, GasChokedLimitFromBothSides) {
-    GasInput in{.p1_kPa = 800, .w_kgh = 1000, .t_C = 20, .M_kgkmol = 28.97, .gamma = 1.4, .z = 1,
-                .xt = 0.5};
+    GasInput in{.p1_kPa = 800, .w_kgh = 1000, .t_C = 20, .M_kgkmol = 28.97, .gamma = 1.4, .z = 1, .xt = 0.5};
     struct Row {
         const char* name;
         double p2;
         bool choked;
     };
     double kvAtLimit = 0;
-    for (const Row& row : {Row{"on the limit", 400, true},
-                           Row{"just above the limit", std::nextafter(400.0, 800.0), false},
-                           Row{"just below the limit", std::nextafter(400.0, 0.0), true},
-                           Row{"far beyond the limit", 100, true}}) {
+    for (const Row& row :
+        {Row{"on the limit", 400, true}, Row{"just above the limit", std::nextafter(400.0, 800.0), false},
+            Row{"just below the limit", std::nextafter(400.0, 0.0), true}, Row{"far beyond the limit", 100, true}}) {
         in.p2_kPa = row.p2;
         const Result r = sizeGas(in);
         EXPECT_EQ(r.choked, row.choked) << row.name;
@@ -205,8 +226,8 @@ TEST(FlowState, ReducersMoveTheLiquidChokedLimit) {
         double D1, D2;
         bool chokedAlone, chokedWithFittings;
     };
-    for (const Row& row : {Row{"outlet expander", 0.99, 80, 150, false, true},
-                           Row{"inlet reducer", 1.01, 150, 80, true, false}}) {
+    for (const Row& row :
+        {Row{"outlet expander", 0.99, 80, 150, false, true}, Row{"inlet reducer", 1.01, 150, 80, true, false}}) {
         LiquidInput in = example1();
         in.fl = 0.8;
         in.mu_mPas.reset();
@@ -275,8 +296,8 @@ TEST(Fittings, NoFixedPointAndTooManySteps) {
         double share;
         ErrorKind kind;
     };
-    for (const Row& row : {Row{1.5, ErrorKind::NoFixedPoint}, Row{1.0, ErrorKind::NoConvergence},
-                           Row{0.999, ErrorKind::NoConvergence}}) {
+    for (const Row& row :
+        {Row{1.5, ErrorKind::NoFixedPoint}, Row{1.0, ErrorKind::NoConvergence}, Row{0.999, ErrorKind::NoConvergence}}) {
         in.q_m3h = std::sqrt(row.share / k) * 0.1 * 10;
         try {
             sizeLiquid(in);
@@ -296,10 +317,16 @@ TEST(Fittings, NoFixedPointAndTooManySteps) {
 // Deep in laminar flow (Rev below 10) FR comes from the laminar equation
 // alone; the result is C1/FR at the accepted trial.
 TEST(NonTurbulent, ReynoldsNumberBelowTen) {
-    const LiquidInput in{.p1_kPa = 300, .p2_kPa = 200, .q_m3h = 0.01, .rho_kgm3 = 1260,
-                         .pv_kPa = 0, .pc_kPa = 6680, .fl = 0.9, .fd = 0.46,
-                         .mu_mPas = 1000,  // glycerine-like
-                         .d_mm = 15};
+    const LiquidInput in{.p1_kPa = 300,
+        .p2_kPa = 200,
+        .q_m3h = 0.01,
+        .rho_kgm3 = 1260,
+        .pv_kPa = 0,
+        .pc_kPa = 6680,
+        .fl = 0.9,
+        .fd = 0.46,
+        .mu_mPas = 1000,  // glycerine-like
+        .d_mm = 15};
     const Result r = sizeLiquid(in);
     ASSERT_TRUE(r.rev && r.fr && r.ci);
     EXPECT_LT(*r.rev, 10);
@@ -310,8 +337,8 @@ TEST(NonTurbulent, ReynoldsNumberBelowTen) {
     EXPECT_LE(r.kv, *r.ci);
     // FR from the trim's laminar equation at the accepted Ci and Rev.
     const double ci = *r.ci;
-    const double n = ci / 225 >= 0.016 * 0.865 ? 1.6e-3 / std::pow(ci / 225, 2)
-                                               : 1 + 140 * std::cbrt(std::pow(ci / 225, 2));
+    const double n =
+        ci / 225 >= 0.016 * 0.865 ? 1.6e-3 / std::pow(ci / 225, 2) : 1 + 140 * std::cbrt(std::pow(ci / 225, 2));
     EXPECT_LT(relative(*r.fr, 0.026 / 0.9 * std::sqrt(n * *r.rev)), 1e-12);
     // The reported Rev is the one at Ci.
     const double Q_over_nu = 0.01 / (1.0 / 1260);
@@ -350,21 +377,19 @@ TEST(Assumptions, WhatIsAssumedIsReported) {
         Regime regime;
     };
     const std::vector<Row> rows = {
-        {"everything given", [](LiquidInput&) {},
-         {A::InletPipeIsValveSize, A::OutletPipeIsValveSize}, Regime::Turbulent},
-        {"no d", [](LiquidInput& in) { in.d_mm.reset(); },
-         {A::NoReducers, A::TurbulentNoDiameter}, Regime::AssumedTurbulent},
+        {"everything given", [](LiquidInput&) {}, {A::InletPipeIsValveSize, A::OutletPipeIsValveSize},
+            Regime::Turbulent},
+        {"no d", [](LiquidInput& in) { in.d_mm.reset(); }, {A::NoReducers, A::TurbulentNoDiameter},
+            Regime::AssumedTurbulent},
         {"no mu", [](LiquidInput& in) { in.mu_mPas.reset(); },
-         {A::InletPipeIsValveSize, A::OutletPipeIsValveSize, A::TurbulentNoViscosity},
-         Regime::AssumedTurbulent},
+            {A::InletPipeIsValveSize, A::OutletPipeIsValveSize, A::TurbulentNoViscosity}, Regime::AssumedTurbulent},
         {"no mu, no fd",
-         [](LiquidInput& in) {
-             in.mu_mPas.reset();
-             in.fd.reset();
-             in.d1_mm = 200;
-         },
-         {A::OutletPipeIsValveSize, A::TurbulentNoViscosity, A::TurbulentNoFd},
-         Regime::AssumedTurbulent},
+            [](LiquidInput& in) {
+                in.mu_mPas.reset();
+                in.fd.reset();
+                in.d1_mm = 200;
+            },
+            {A::OutletPipeIsValveSize, A::TurbulentNoViscosity, A::TurbulentNoFd}, Regime::AssumedTurbulent},
     };
     for (const Row& row : rows) {
         LiquidInput in = example1();
@@ -398,16 +423,14 @@ void expectErrors(const std::vector<ErrorRow>& rows) {
             EXPECT_EQ(e.field(), row.field) << row.name;
             // The message names the field first, for the command-line tool.
             if (*row.field) {
-                EXPECT_EQ(e.message().rfind(std::string(row.field) + ": ", 0), 0u)
-                    << row.name << ": " << e.message();
+                EXPECT_EQ(e.message().rfind(std::string(row.field) + ": ", 0), 0u) << row.name << ": " << e.message();
             }
         }
     }
 }
 
 template <class Input>
-std::function<Result()> with(Input in, std::function<void(Input&)> change,
-                             Result (*size)(const Input&)) {
+std::function<Result()> with(Input in, std::function<void(Input&)> change, Result (*size)(const Input&)) {
     change(in);
     return [in, size] { return size(in); };
 }
@@ -425,7 +448,11 @@ TEST(Errors, LiquidInputs) {
         {"both flows", liquid([](auto& in) { in.w_kgh = 1000; }), K::BothFlows, "w"},
         {"no flow", liquid([](auto& in) { in.q_m3h.reset(); }), K::NoFlow, "q"},
         {"zero flow", liquid([](auto& in) { in.q_m3h = 0; }), K::NotPositive, "q"},
-        {"zero mass flow", liquid([](auto& in) { in.q_m3h.reset(); in.w_kgh = 0; }), K::NotPositive, "w"},
+        {"zero mass flow", liquid([](auto& in) {
+             in.q_m3h.reset();
+             in.w_kgh = 0;
+         }),
+            K::NotPositive, "w"},
         {"zero density", liquid([](auto& in) { in.rho_kgm3 = 0; }), K::NotPositive, "rho"},
         {"negative vapour pressure", liquid([](auto& in) { in.pv_kPa = -0.1; }), K::Negative, "pv"},
         {"vapour pressure above the critical", liquid([](auto& in) { in.pv_kPa = 22120; }), K::PvAbovePc, "pv"},
@@ -438,14 +465,16 @@ TEST(Errors, LiquidInputs) {
         {"zero valve size", liquid([](auto& in) { in.d_mm = 0; }), K::NotPositive, "d"},
         {"valve wider than the inlet pipe", liquid([](auto& in) { in.d1_mm = 149; }), K::PipeBelowValve, "d1"},
         {"valve wider than the outlet pipe", liquid([](auto& in) { in.d2_mm = 100; }), K::PipeBelowValve, "d2"},
-        {"pipe without valve size", liquid([](auto& in) { in.d_mm.reset(); in.d2_mm = 200; }), K::Missing, "d"},
+        {"pipe without valve size", liquid([](auto& in) {
+             in.d_mm.reset();
+             in.d2_mm = 200;
+         }),
+            K::Missing, "d"},
     });
 }
 
 TEST(Errors, GasAndSteamInputs) {
-    const auto gas = [](std::function<void(GasInput&)> change) {
-        return with<GasInput>(example3(), change, sizeGas);
-    };
+    const auto gas = [](std::function<void(GasInput&)> change) { return with<GasInput>(example3(), change, sizeGas); };
     SteamInput steam{.p1_kPa = 1000, .p2_kPa = 600, .w_kgh = 5000, .xt = 0.7};
     const auto steamWith = [&](std::function<void(SteamInput&)> change) {
         return with<SteamInput>(steam, change, sizeSteam);
@@ -464,8 +493,7 @@ TEST(Errors, GasAndSteamInputs) {
         {"steam no pressure drop", steamWith([](auto& in) { in.p2_kPa = 1000; }), K::NoPressureDrop, "p2"},
         {"steam zero flow", steamWith([](auto& in) { in.w_kgh = 0; }), K::NotPositive, "w"},
         {"steam below saturation", steamWith([](auto& in) { in.t_C = 150; }), K::SteamState, "t"},
-        {"saturated above the critical pressure", steamWith([](auto& in) { in.p1_kPa = 23000; }),
-         K::SteamState, "p1"},
+        {"saturated above the critical pressure", steamWith([](auto& in) { in.p1_kPa = 23000; }), K::SteamState, "p1"},
         {"steam xT of zero", steamWith([](auto& in) { in.xt = 0; }), K::NotPositive, "xt"},
     });
     try {
@@ -482,8 +510,8 @@ TEST(Errors, ValuesOutsideDoubleRangeAreErrorsNotNumbers) {
         const char* name;
         double q, p2;
     };
-    for (const Row& row : {Row{"Kv beyond the largest double", 1e307, 679.99},
-                           Row{"Kv below the normal doubles", 1e-310, 220}}) {
+    for (const Row& row :
+        {Row{"Kv beyond the largest double", 1e307, 679.99}, Row{"Kv below the normal doubles", 1e-310, 220}}) {
         LiquidInput in = example1();
         in.mu_mPas.reset();
         in.q_m3h = row.q;
@@ -501,9 +529,20 @@ TEST(Errors, ValuesOutsideDoubleRangeAreErrorsNotNumbers) {
 // raised Ci soon leaves the range where the transitional FR equation stays
 // above zero. That is no flow coefficient, never a negative one.
 TEST(Errors, NonTurbulentProcedureWithoutAnAnswer) {
-    const GasInput in{.p1_kPa = 557, .p2_kPa = 69.4, .w_kgh = 5000, .t_C = 20, .M_kgkmol = 30,
-                      .gamma = 1.3, .z = 0.95, .xt = 0.6, .fd = 0.5, .fl = 0.8, .mu_mPas = 1000,
-                      .d_mm = 50, .d1_mm = 80, .d2_mm = 100};
+    const GasInput in{.p1_kPa = 557,
+        .p2_kPa = 69.4,
+        .w_kgh = 5000,
+        .t_C = 20,
+        .M_kgkmol = 30,
+        .gamma = 1.3,
+        .z = 0.95,
+        .xt = 0.6,
+        .fd = 0.5,
+        .fl = 0.8,
+        .mu_mPas = 1000,
+        .d_mm = 50,
+        .d1_mm = 80,
+        .d2_mm = 100};
     try {
         const Result r = sizeGas(in);
         ADD_FAILURE() << r.kv;
@@ -519,8 +558,7 @@ TEST(Steam, SaturatedAndSuperheated) {
     SteamInput in{.p1_kPa = 1000, .p2_kPa = 600, .w_kgh = 5000, .xt = 0.7};
     Result r = sizeSteam(in);
     const auto saturatedAssumed = [](const Result& r) {
-        return std::count(r.assumptions.begin(), r.assumptions.end(),
-                          Assumption::SaturatedSteam) == 1;
+        return std::count(r.assumptions.begin(), r.assumptions.end(), Assumption::SaturatedSteam) == 1;
     };
     EXPECT_TRUE(saturatedAssumed(r));
     const water::Steam saturated = water::steamAt(1.0, std::nullopt);
@@ -529,8 +567,7 @@ TEST(Steam, SaturatedAndSuperheated) {
     EXPECT_DOUBLE_EQ(*r.gamma, saturated.gamma);
     EXPECT_DOUBLE_EQ(*r.mu_mPas, saturated.mu_Pas * 1e3);
     const double Y = 1 - 0.4 / (3 * saturated.gamma / 1.4 * 0.7);
-    EXPECT_LT(relative(r.kv, 5000 / (3.16 * Y * std::sqrt(0.4 * 1000 * saturated.rho_kgm3))),
-              1e-15);
+    EXPECT_LT(relative(r.kv, 5000 / (3.16 * Y * std::sqrt(0.4 * 1000 * saturated.rho_kgm3))), 1e-15);
     in.t_C = 250;
     r = sizeSteam(in);
     EXPECT_FALSE(saturatedAssumed(r));
