@@ -1,9 +1,9 @@
 #include "IecCodes.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <algorithm>
 #include <optional>
 #include <system_error>
 
@@ -21,21 +21,16 @@ std::vector<std::string_view> suffixesOf(std::span<const iec::Field> fields) {
 
 const std::array<IecCode, 3>& table() {
     static const std::array<IecCode, 3> codes{{
-        {"iec-liquid", "liquid", iec::kLiquidFields, suffixesOf(iec::kLiquidFields),
-         true,
-         [](const iec::FieldReader& read, char separator) {
-             return iec::sizeLiquid(iec::readLiquid(read, separator));
-         }},
-        {"iec-gas", "gas or vapour", iec::kGasFields, suffixesOf(iec::kGasFields),
-         false,
-         [](const iec::FieldReader& read, char separator) {
-             return iec::sizeGas(iec::readGas(read, separator));
-         }},
-        {"iec-steam", "steam, properties by IAPWS-IF97", iec::kSteamFields,
-         suffixesOf(iec::kSteamFields), false,
-         [](const iec::FieldReader& read, char separator) {
-             return iec::sizeSteam(iec::readSteam(read, separator));
-         }},
+        {"iec-liquid", "liquid", iec::kLiquidFields, suffixesOf(iec::kLiquidFields), true,
+            [](const iec::FieldReader& read, char separator) {
+                return iec::sizeLiquid(iec::readLiquid(read, separator));
+            }},
+        {"iec-gas", "gas or vapour", iec::kGasFields, suffixesOf(iec::kGasFields), false,
+            [](const iec::FieldReader& read, char separator) { return iec::sizeGas(iec::readGas(read, separator)); }},
+        {"iec-steam", "steam, properties by IAPWS-IF97", iec::kSteamFields, suffixesOf(iec::kSteamFields), false,
+            [](const iec::FieldReader& read, char separator) {
+                return iec::sizeSteam(iec::readSteam(read, separator));
+            }},
     }};
     return codes;
 }
@@ -72,8 +67,7 @@ const IecCode* findIecCode(std::string_view code) {
 std::string fourDigitsText(double value, char separator) {
     if (!std::isfinite(value)) return fullText(value, separator);
     char buffer[40];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                       std::chars_format::scientific, 17);
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 17);
     std::string_view text(buffer, static_cast<std::size_t>(written.ptr - buffer));
     // text: [-]d.ddddddddddddddddde(+|-)xx[x]
     std::string out;
@@ -159,8 +153,8 @@ std::string detailsText(const IecCode& code, const iec::Result& result, char sep
     number("mu", result.mu_mPas);
     number("t1", result.t1_C);
     number("ci", result.ci);
-    line("iterations", "fittings " + std::to_string(result.fittingSteps) + ", reynolds " +
-                           std::to_string(result.reynoldsTrials));
+    line("iterations",
+        "fittings " + std::to_string(result.fittingSteps) + ", reynolds " + std::to_string(result.reynoldsTrials));
     std::string equations;
     for (const iec::Equation equation : result.equations) {
         if (!equations.empty()) equations += "; ";
@@ -182,8 +176,7 @@ namespace {
 // given in parentheses, the optional fields in brackets.
 std::string usageOf(const IecCode& code) {
     const auto isFlow = [](const iec::Field& field) {
-        return !field.required &&
-               (field.suffix == "q" || field.suffix == "qn" || field.suffix == "w");
+        return !field.required && (field.suffix == "q" || field.suffix == "qn" || field.suffix == "w");
     };
     std::string required, optional, flows;
     for (const iec::Field& field : code.fields) {
@@ -196,8 +189,7 @@ std::string usageOf(const IecCode& code) {
             (optional += optional.empty() ? "" : " ") += field.suffix;
         }
     }
-    if (const auto mark = required.find('#'); mark != std::string::npos)
-        required.replace(mark, 1, flows);
+    if (const auto mark = required.find('#'); mark != std::string::npos) required.replace(mark, 1, flows);
     if (optional.empty()) required.pop_back();
     return optional.empty() ? required : required + "[" + optional + "]";
 }
@@ -212,10 +204,10 @@ std::string padded(std::string text, std::size_t width) {
 std::string iecHelpText() {
     std::string text = "Sizing by IEC 60534-2-1 (CODE) and the fields they read:\n";
     for (const IecCode& code : table())
-        text += padded("  " + std::string(code.code), 14) + padded(std::string(code.title), 33) +
-                usageOf(code) + '\n';
-    text += "\nExactly one flow in (...) is given; fields in [...] are optional. A field left\n"
-            "out or empty is not given. Their units:\n";
+        text += padded("  " + std::string(code.code), 14) + padded(std::string(code.title), 33) + usageOf(code) + '\n';
+    text +=
+        "\nExactly one flow in (...) is given; fields in [...] are optional. A field left\n"
+        "out or empty is not given. Their units:\n";
     // One line per field; a field whose meaning differs between the codes
     // gets one line for each meaning, naming the codes.
     struct Meaning {
@@ -236,8 +228,7 @@ std::string iecHelpText() {
     }
     for (const Meaning& m : meanings) {
         bool shared = false;
-        for (const Meaning& other : meanings)
-            shared |= &other != &m && other.field->suffix == m.field->suffix;
+        for (const Meaning& other : meanings) shared |= &other != &m && other.field->suffix == m.field->suffix;
         std::string line = padded("  " + std::string(m.field->suffix), 10);
         if (shared) line += m.codes + ": ";
         line += m.field->quantity;
@@ -269,8 +260,8 @@ In batch mode these codes fill the same result, error, state and cv columns.
     return text;
 }
 
-int runIecSingle(const IecCode& code, const iec::FieldReader& read, bool details, char separator,
-                 std::ostream& out, std::ostream& err) {
+int runIecSingle(const IecCode& code, const iec::FieldReader& read, bool details, char separator, std::ostream& out,
+    std::ostream& err) {
     iec::Result result;
     try {
         result = code.size(read, separator);
@@ -279,8 +270,7 @@ int runIecSingle(const IecCode& code, const iec::FieldReader& read, bool details
         return 1;
     }
     if (details) {
-        out << "result: " << fourDigitsText(result.kv, separator) << '\n'
-            << detailsText(code, result, separator);
+        out << "result: " << fourDigitsText(result.kv, separator) << '\n' << detailsText(code, result, separator);
     } else {
         out << fourDigitsText(result.kv, separator) << '\n';
     }
@@ -292,8 +282,7 @@ int runIecSingle(const IecCode& code, const iec::FieldReader& read, bool details
     return 0;
 }
 
-void appendIecAnswer(std::string& out, const IecCode& code, const iec::FieldReader& read,
-                     char separator) {
+void appendIecAnswer(std::string& out, const IecCode& code, const iec::FieldReader& read, char separator) {
     try {
         const iec::Result result = code.size(read, separator);
         appendCsvCell(out, fourDigitsText(result.kv, separator));

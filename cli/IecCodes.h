@@ -77,12 +77,11 @@ std::string iecHelpText();
 // One sizing on these fields: prints the result line (with `details`, the
 // "result: " line and the details) and returns 0, or prints the message to
 // `err` and returns 1; 2 when the output cannot be written.
-int runIecSingle(const IecCode& code, const iec::FieldReader& read, bool details, char separator,
-                 std::ostream& out, std::ostream& err);
+int runIecSingle(const IecCode& code, const iec::FieldReader& read, bool details, char separator, std::ostream& out,
+    std::ostream& err);
 
 // Appends the result, error, state and cv cells of one batch row, and the
 // line end.
-void appendIecAnswer(std::string& out, const IecCode& code, const iec::FieldReader& read,
-                     char separator);
+void appendIecAnswer(std::string& out, const IecCode& code, const iec::FieldReader& read, char separator);
 
 }  // namespace kvcli

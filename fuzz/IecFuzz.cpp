@@ -40,18 +40,16 @@ struct Page {
 };
 
 void printEscaped(std::string_view text) {
-    for (unsigned char c : text)
-        std::fprintf(stderr, c >= 0x20 && c < 0x7F && c != '"' ? "%c" : "\\x%02X", c);
+    for (unsigned char c : text) std::fprintf(stderr, c >= 0x20 && c < 0x7F && c != '"' ? "%c" : "\\x%02X", c);
 }
 
 [[noreturn]] void finding(const Page& page, const char* what, const std::string& detail = "") {
-    std::fprintf(stderr, "%.*s with '%c': %s%s", static_cast<int>(page.code->code.size()),
-                 page.code->code.data(), page.separator, what, detail.empty() ? "" : ": ");
+    std::fprintf(stderr, "%.*s with '%c': %s%s", static_cast<int>(page.code->code.size()), page.code->code.data(),
+        page.separator, what, detail.empty() ? "" : ": ");
     printEscaped(detail);
     std::fprintf(stderr, "\n");
     for (std::size_t i = 0; i < page.texts.size(); ++i) {
-        std::fprintf(stderr, "  %.*s = \"", static_cast<int>(page.code->inputs[i].size()),
-                     page.code->inputs[i].data());
+        std::fprintf(stderr, "  %.*s = \"", static_cast<int>(page.code->inputs[i].size()), page.code->inputs[i].data());
         printEscaped(page.texts[i]);
         std::fprintf(stderr, "\"\n");
     }
@@ -73,8 +71,8 @@ void checkResult(const Page& page, const iec::Result& r) {
     if (!std::isfinite(r.kv) || !(r.kv > 0)) finding(page, "Kv is not finite and positive", kvcli::fullText(r.kv, '.'));
     if (!std::isfinite(r.cv) || std::abs(r.cv - 1.1561 * r.kv) > 1e-12 * r.cv)
         finding(page, "Cv is not 1.1561 Kv", kvcli::fullText(r.cv, '.'));
-    const std::optional<double> factors[] = {r.ff, r.fp, r.flp, r.x, r.fgamma, r.xtp, r.y, r.rev,
-                                             r.fr, r.rho1_kgm3, r.gamma, r.mu_mPas, r.t1_C, r.ci};
+    const std::optional<double> factors[] = {
+        r.ff, r.fp, r.flp, r.x, r.fgamma, r.xtp, r.y, r.rev, r.fr, r.rho1_kgm3, r.gamma, r.mu_mPas, r.t1_C, r.ci};
     for (const auto& factor : factors)
         if (factor && !std::isfinite(*factor)) finding(page, "a factor is not finite");
     if (r.fr && !(*r.fr > 0 && *r.fr <= 1)) finding(page, "FR outside (0, 1]", kvcli::fullText(*r.fr, '.'));
@@ -91,16 +89,16 @@ void checkLines(const Page& page, const iec::Result& r, const std::string& out) 
     std::getline(lines, line);
     if (line.rfind("result: ", 0) != 0) finding(page, "no result line", out);
     const auto shown = readBack(line.substr(8), page.separator);
-    if (!shown || std::abs(*shown - r.kv) > 5e-4 * r.kv) finding(page, "the result line is not Kv to four digits", line);
+    if (!shown || std::abs(*shown - r.kv) > 5e-4 * r.kv)
+        finding(page, "the result line is not Kv to four digits", line);
     bool state = false;
     while (std::getline(lines, line)) {
         const auto colon = line.find(": ");
         if (colon == std::string::npos) finding(page, "a detail line without a key", line);
         const std::string key = line.substr(0, colon), value = line.substr(colon + 2);
         if (key == "state") state = value == "阻塞流动" || value == "一般流动";
-        static constexpr std::string_view kNumbers[] = {"kv", "cv", "ff", "fp", "flp", "x", "fgamma",
-                                                        "xtp", "y", "rev", "fr", "rho1", "gamma",
-                                                        "mu", "t1", "ci"};
+        static constexpr std::string_view kNumbers[] = {
+            "kv", "cv", "ff", "fp", "flp", "x", "fgamma", "xtp", "y", "rev", "fr", "rho1", "gamma", "mu", "t1", "ci"};
         for (const auto number : kNumbers) {
             if (key != number) continue;
             const auto read = readBack(value, page.separator);
@@ -128,7 +126,8 @@ std::string run(const Page& page) {
             bool known = false;
             for (const auto input : inputs) known |= input == field;
             if (!known) finding(page, "an error names a field the code does not read", field);
-            if (e.message().rfind(field + ":", 0) != 0) finding(page, "an error message does not start with its field", e.message());
+            if (e.message().rfind(field + ":", 0) != 0)
+                finding(page, "an error message does not start with its field", e.message());
         }
         if (e.message().empty()) finding(page, "an error without a message");
         return "error: " + e.message();

@@ -125,8 +125,7 @@ TEST(FourDigits, RoundsLikeDecimalArithmeticOverTheWholeRange) {
         std::string significant = digits.substr(first, 4);
         significant.resize(4, '0');
         char got[32];
-        std::snprintf(got, sizeof got, "%c.%se%+03d", significant[0], significant.c_str() + 1,
-                      decimalExponent);
+        std::snprintf(got, sizeof got, "%c.%se%+03d", significant[0], significant.c_str() + 1, decimalExponent);
         ASSERT_EQ(std::string(got), roundedByHand(value)) << text << " for " << value;
         // Plain decimals carry no more than four significant digits.
         ASSERT_EQ(digits.find_first_not_of('0', first + 4), std::string::npos) << text;
