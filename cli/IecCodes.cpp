@@ -235,7 +235,8 @@ std::string iecHelpText() {
         if (!m.field->unit.empty()) ((line += " (") += m.field->unit) += ')';
         text += line + '\n';
     }
-    text += R"(The result line is Kv (m3/h) to four significant digits, trailing zeros
+    text += R"(
+The result line is Kv (m3/h) to four significant digits, trailing zeros
 kept, a fifth digit of 5 rounding up: "165.0", "0.01650", "12350"; from 1E09
 up and below 1E-06 in exponent form, "1.235E09", "4.560E-07". With
 --details, "result: TEXT" and then one "key: value" line each, numbers at

@@ -143,7 +143,8 @@ int main(int argc, char** argv) {
                                  "omitted or '-'")
                       ->expected(0, 1)
                       ->type_name("[FILE]");
-    app.add_flag("--details", details, "Also print the flow state and Cv");
+    app.add_flag("--details", details,
+        "Also print the flow state and Cv; for the iec- codes, every factor, the equations and the assumptions");
     app.add_option("--decimal-separator", separatorText,
                    "Decimal separator for reading and writing numbers (default: the "
                    "locale's, '.' when it has none of one byte)")
