@@ -1,13 +1,18 @@
 #include "Application.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
+#include <QStyle>
 #include <QThreadPool>
+#include <QTranslator>
 
 #include <fontconfig/fontconfig.h>
+
+#include "PlainGroupBoxStyle.h"
 
 namespace kv::ui {
 
@@ -37,6 +42,19 @@ void honourFontconfigHinting()
 
 }  // namespace
 
+void loadQtTranslations()
+{
+    static bool loaded = false;
+    if (loaded || !QCoreApplication::instance())
+        return;
+    loaded = true;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral(":/translations/qtbase_zh_CN.qm")))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
 void setUpApplication()
 {
     QGuiApplication::setApplicationDisplayName(applicationTitle());
@@ -50,6 +68,9 @@ void setUpApplication()
     // on the user-interface thread; one helper is enough.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     honourFontconfigHinting();
+    // Whichever style the platform or QT_STYLE_OVERRIDE chose, with white
+    // group boxes.
+    QApplication::setStyle(new PlainGroupBoxStyle(QApplication::style()->name()));
     // The form asks for "MS Sans Serif", which Linux lacks. DejaVu Sans
     // takes the Latin texts and WenQuanYi Micro Hei the Chinese ones: at
     // 8 pt both keep the 13 px line the layout was made for and the four top
