@@ -6,9 +6,10 @@ with settings of its own, types the standard's first water example into the
 liquid page with xdotool (choosing bar gauge for the pressures with the
 keyboard), presses Enter, and reads the window back through AT-SPI
 (python3-pyatspi): every field is named by its label, the chosen unit shows,
-and Kv is the value the library gives. Ctrl+Tab then shows the gas page.
+and Kv is what kvcalc-cli gives for the same example. Ctrl+Tab then shows
+the gas page.
 
-    check_desktop.py KVCALC_IEC EXPECTED_KV
+    check_desktop.py KVCALC_IEC EXPECTED_KV     (EXPECTED_KV: kvcalc-cli iec-liquid on the example)
 
 Every wait polls against a deadline; nothing sleeps for a fixed time.
 """
@@ -167,7 +168,7 @@ def main():
             return None
         kv = wait_for("Kv", lambda: text_of("Kv"))
         if kv != expected_kv:
-            sys.exit(f"check_desktop: Kv shows {kv!r}, the library gives {expected_kv!r}")
+            sys.exit(f"check_desktop: Kv shows {kv!r}, kvcalc-cli gives {expected_kv!r}")
         if text_of("P1 阀前压力") != "5.78675":
             sys.exit(f"check_desktop: P1 holds {text_of('P1 阀前压力')!r}")
 
