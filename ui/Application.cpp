@@ -7,7 +7,9 @@
 #include <QPixmap>
 #include <QThreadPool>
 
+#ifndef Q_OS_WIN
 #include <fontconfig/fontconfig.h>
+#endif
 
 namespace kv::ui {
 
@@ -18,6 +20,7 @@ QString applicationTitle()
 
 namespace {
 
+#ifndef Q_OS_WIN
 // Qt takes a face's hinting from fontconfig's hintstyle alone and passes
 // over its hinting switch, with which fonts-wqy-microhei turns hinting off
 // for Micro Hei. Restated as hintstyle, the faces fontconfig leaves unhinted
@@ -34,6 +37,7 @@ void honourFontconfigHinting()
     if (FcInit())
         FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(rule), FcFalse);
 }
+#endif
 
 }  // namespace
 
@@ -49,6 +53,12 @@ void setUpApplication()
     // a thread per core at the first paint. All of the program's own work is
     // on the user-interface thread; one helper is enough.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
+#ifdef Q_OS_WIN
+    // Windows has "MS Sans Serif" for the Latin texts; the Chinese ones fall
+    // back to the system's Chinese user-interface face, as on Chinese Windows.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Microsoft YaHei UI"), QStringLiteral("SimSun")});
+#else
     honourFontconfigHinting();
     // The form asks for "MS Sans Serif", which Linux lacks. DejaVu Sans
     // takes the Latin texts and WenQuanYi Micro Hei the Chinese ones: at
@@ -57,6 +67,7 @@ void setUpApplication()
     // is blank.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
+#endif
 }
 
 }  // namespace kv::ui
