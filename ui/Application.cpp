@@ -54,10 +54,12 @@ void setUpApplication()
     // on the user-interface thread; one helper is enough.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
 #ifdef Q_OS_WIN
-    // Windows has "MS Sans Serif" for the Latin texts; the Chinese ones fall
-    // back to the system's Chinese user-interface face, as on Chinese Windows.
+    // Windows has "MS Sans Serif" (or its successor, Microsoft Sans Serif)
+    // for the Latin texts; the Chinese ones fall back to the system's Chinese
+    // user-interface face, as on Chinese Windows.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Microsoft YaHei UI"), QStringLiteral("SimSun")});
+                               {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Microsoft YaHei UI"),
+                                QStringLiteral("SimSun")});
 #else
     honourFontconfigHinting();
     // The form asks for "MS Sans Serif", which Linux lacks. DejaVu Sans
