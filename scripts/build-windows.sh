@@ -52,8 +52,11 @@ cleanup() {
 }
 trap cleanup EXIT
 windows/make-wine-prefix.sh "$WINEPREFIX"
-# The window tests need a display: a virtual one, shared by the run.
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset windows -j "$jobs"
+# The window tests need a display: a virtual one, shared by the run. Those
+# labelled ui run one at a time, since the keyboard goes to whichever
+# window is active.
+xvfb-run -a -s "-screen 0 1280x1024x24" sh -c \
+    "ctest --preset windows -LE ui -j $jobs && ctest --preset windows -L ui -j 1"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)
 name=kvcalc-$version-win64
@@ -83,7 +86,7 @@ rm -f "dist/$name.zip" "dist/$name-setup.exe"
 makensis -V2 -DVERSION="$version" -DICON="$root/build/windows/windows/kvcalc.ico" -DLISTS="$scratch" \
     -DOUTFILE="$root/dist/$name-setup.exe" windows/installer.nsi >&2
 xvfb-run -a -s "-screen 0 1280x1024x24" python3 windows/tests/check_installer.py \
-    "dist/$name-setup.exe" "$scratch/installer-prefix"
+    "dist/$name-setup.exe" "dist/$name.zip" "$scratch/installer-prefix"
 
 say "wrote dist/$name.zip ($(du -k "dist/$name.zip" | cut -f1) KiB)" \
     "and dist/$name-setup.exe ($(du -k "dist/$name-setup.exe" | cut -f1) KiB)" \

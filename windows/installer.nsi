@@ -5,7 +5,8 @@
 ;   makensis -DVERSION=1.0.0 -DICON=<kvcalc.ico> -DLISTS=<folder> -DOUTFILE=<setup.exe> installer.nsi
 ; LISTS\files.nsh and LISTS\unfiles.nsh name the files to install and to
 ; remove, written by scripts/build-windows.sh from the installed folder.
-Unicode true
+; 64-bit, so that it runs wherever the program does (and under a 64-bit-only Wine).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 ManifestDPIAware true
 RequestExecutionLevel user
@@ -51,12 +52,19 @@ VIAddVersionKey /LANG=2052 "LegalCopyright" "Qingyu Valve"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "SimpChinese"
 
+Var GivenFolder
+
 Function .onInit
     ${IfNot} ${RunningX64}
-        MessageBox MB_ICONSTOP "本程序需要 64 位 Windows。"
+        MessageBox MB_ICONSTOP "本程序需要 64 位 Windows。" /SD IDOK
         Abort
     ${EndIf}
+    ; MultiUser sets the folder for the kind of install; /D= comes first.
+    StrCpy $GivenFolder $INSTDIR
     !insertmacro MULTIUSER_INIT
+    ${If} $GivenFolder != ""
+        StrCpy $INSTDIR $GivenFolder
+    ${EndIf}
 FunctionEnd
 
 Function un.onInit
