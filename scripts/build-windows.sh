@@ -63,6 +63,8 @@ name=kvcalc-$version-win64
 stage=$scratch/stage
 rm -rf "$stage" && mkdir -p "$stage" "$root/dist"
 cmake --install build/windows --prefix "$stage/$name" --strip >/dev/null
+# The copied DLLs (Qt's, the MinGW runtime) carry their symbol tables.
+find "$stage/$name" -name '*.dll' -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 rm -f "dist/$name.zip" "dist/$name-setup.exe"
 (cd "$stage" && zip -qr -X "$root/dist/$name.zip" "$name")
 # The installer's lists of files, from the folder itself: what it installs
