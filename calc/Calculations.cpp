@@ -19,14 +19,14 @@ constexpr std::array ogrqtInputs{"p1"sv, "p2"sv, "gs"sv, "tsh"sv};
 constexpr std::array ngrqtInputs{"p1"sv, "p2"sv, "gs"sv, "tsh"sv, "fl"sv};
 
 const std::array<Calculation, 8> kCalculations{{
-    {"olkv", olkvInputs, olkv},
-    {"nlkv", nlkvInputs, nlkv},
-    {"oqkv", oqkvInputs, oqkv},
-    {"nqkv", nqkvInputs, nqkv},
-    {"obhqt", obhqtInputs, obhqt},
-    {"nbhqt", nbhqtInputs, nbhqt},
-    {"ogrqt", ogrqtInputs, ogrqt},
-    {"ngrqt", ngrqtInputs, ngrqt},
+    {"olkv", "liquid, old formula", olkvInputs, olkv},
+    {"nlkv", "liquid, new formula", nlkvInputs, nlkv},
+    {"oqkv", "gas, old formula", oqkvInputs, oqkv},
+    {"nqkv", "gas, new formula", nqkvInputs, nqkv},
+    {"obhqt", "saturated steam, old formula", obhqtInputs, obhqt},
+    {"nbhqt", "saturated steam, new formula", nbhqtInputs, nbhqt},
+    {"ogrqt", "superheated steam, old formula", ogrqtInputs, ogrqt},
+    {"ngrqt", "superheated steam, new formula", ngrqtInputs, ngrqt},
 }};
 
 }  // namespace
@@ -44,6 +44,11 @@ int fieldIndex(std::string_view suffix) {
             return static_cast<int>(i);
     }
     return -1;
+}
+
+Result Calculation::run(const Fields& f) const {
+    const KvAndState answer = formula(f);
+    return {answer.kv, answer.state, FormatResult(answer.kv, f.separator())};
 }
 
 std::span<const Calculation> calculations() { return kCalculations; }

@@ -5,6 +5,18 @@
 // FormatResult. A calculation reads each field through the caller's reader at
 // the step that names it, in the order that decides which error the user
 // sees; the first failure throws and nothing later is read.
+//
+// So a field is read, and converted, again wherever a formula uses it once
+// more (P1 and P2 in most gas and steam formulas, P1 and Pv in CalcDeltaPc,
+// FL and P1 for CalcY on choked flow). The readings give the same number, but
+// moving a read earlier or later would change which message a page with
+// several bad fields shows. The ReadOrder tests (calc/tests/LiquidTest.cpp,
+// GasTest.cpp, SteamTest.cpp) pin every page's sequence of reads, and their
+// Failures tables pin the last field read before each error.
+//
+// Each formula is written beside its code (Liquid.cpp, Gas.cpp, Steam.cpp) in
+// the notation of its page's picture, with pressures in bar: the kPa that the
+// fields hold, through bar(). single(…) marks every rounding to single.
 
 #include <array>
 #include <functional>
@@ -47,6 +59,13 @@ private:
 // The flow state a calculation's own test decided; None where it makes none.
 enum class FlowState { None, Choked, Normal };
 
+// What a formula gives: Kv and the flow state it decided.
+struct KvAndState {
+    float kv = 0;
+    FlowState state = FlowState::None;
+};
+
+// What a run gives: the formula's Kv and state, and the result text.
 struct Result {
     float kv = 0;
     FlowState state = FlowState::None;
@@ -56,19 +75,26 @@ struct Result {
 float CalcDeltaPc(const Fields& f);
 float CalcY(float deltaP, float fl, float p1);
 
-Result olkv(const Fields& f);
-Result nlkv(const Fields& f);
-Result oqkv(const Fields& f);
-Result nqkv(const Fields& f);
-Result obhqt(const Fields& f);
-Result nbhqt(const Fields& f);
-Result ogrqt(const Fields& f);
-Result ngrqt(const Fields& f);
+KvAndState olkv(const Fields& f);
+KvAndState nlkv(const Fields& f);
+KvAndState oqkv(const Fields& f);
+KvAndState nqkv(const Fields& f);
+KvAndState obhqt(const Fields& f);
+KvAndState nbhqt(const Fields& f);
+KvAndState ogrqt(const Fields& f);
+KvAndState ngrqt(const Fields& f);
 
+// One calculation: what names it, what it reads and its formula. This table
+// is the one list of the codes: the window's keys, the command line's help
+// and its checks all go through it.
 struct Calculation {
     std::string_view code;
+    std::string_view title;                    // medium and formula: "liquid, old formula"
     std::span<const std::string_view> inputs;  // suffixes, in table order
-    Result (*run)(const Fields&);
+    KvAndState (*formula)(const Fields&);
+
+    // The formula on these fields, its Kv formatted for the result field.
+    Result run(const Fields& f) const;
 };
 
 // The eight, in page order: olkv nlkv oqkv nqkv obhqt nbhqt ogrqt ngrqt.

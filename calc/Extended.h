@@ -53,6 +53,10 @@ inline Extended div(Extended a, Extended b) {
     return checked(a / b);
 }
 
+// A pressure typed in kPa, in the bar that the formulas work in. Not
+// rounded: where a bar value is single, the caller rounds it.
+inline Extended bar(Extended kPa) { return div(kPa, 100); }
+
 // The root of -0 is -0, as IEEE 754 says; only values below zero fail.
 inline Extended root(Extended x) {
     if (x < 0) throw EInvalidOp();

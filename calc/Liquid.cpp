@@ -1,35 +1,40 @@
-// Liquid Kv, old and new formula. Pressures are read in kPa and divided by
-// 100 to bar; only the named quantities (ΔP, FF, ΔPc, Kv) are rounded.
+// Liquid Kv, old and new formula. Pressures are read in kPa and turned into
+// bar; only the named quantities (ΔP, FF, ΔPc, Kv) are rounded to single.
 
 #include "Calculations.h"
 
 namespace kv {
 
+// ΔPc = FL²(P1 − FF·Pv), with FF = 0.96 − 0.28 √(Pv/Pc). It reads Pv, Pc, FL,
+// then P1 and Pv again: a bad Pc is reported before FL is looked at.
 float CalcDeltaPc(const Fields& f) {
-    const Extended pvBar = div(f.read("pv"), 100);                           // C1
-    const Extended pcBar = div(f.read("pc"), 100);                           // C2
-    const float ff = single(sub(k0_96, mul(root(div(pvBar, pcBar)), k0_28)));  // C3
-    const Extended fl = f.read("fl");                                        // C4
+    const Extended pvBar = bar(f.read("pv"));
+    const Extended pcBar = bar(f.read("pc"));
+    // The root of the quotient of the two bar values, not of Pv/Pc.
+    const float ff = single(sub(k0_96, mul(root(div(pvBar, pcBar)), k0_28)));
+    const Extended fl = f.read("fl");
     const Extended fl2 = mul(fl, fl);
-    const Extended p1Bar = div(f.read("p1"), 100);                           // C5
-    const Extended pvFF = mul(div(f.read("pv"), 100), ff);                   // C6
-    return single(mul(sub(p1Bar, pvFF), fl2));                               // C7
+    const Extended p1Bar = bar(f.read("p1"));
+    const Extended pvFF = mul(bar(f.read("pv")), ff);
+    return single(mul(sub(p1Bar, pvFF), fl2));
 }
 
-Result olkv(const Fields& f) {
+// kv = Q √(r / ΔP), one formula for every flow state.
+KvAndState olkv(const Fields& f) {
     const Extended p1 = f.read("p1");
     const Extended p2 = f.read("p2");
-    const float deltaP = single(div(sub(p1, p2), 100));
+    const float deltaP = single(bar(sub(p1, p2)));
     const Extended q = f.read("q");
     const Extended r = f.read("r");
     const float kv = single(mul(root(div(r, deltaP)), q));
-    return {kv, FlowState::None, FormatResult(kv, f.separator())};
+    return {kv, FlowState::None};
 }
 
-Result nlkv(const Fields& f) {
+// kv = Q √(r / ΔPc) when ΔP ≥ ΔPc (choked), else kv = Q √(r / ΔP).
+KvAndState nlkv(const Fields& f) {
     const Extended p1 = f.read("p1");
     const Extended p2 = f.read("p2");
-    const float deltaP = single(div(sub(p1, p2), 100));
+    const float deltaP = single(bar(sub(p1, p2)));
     const float deltaPc = CalcDeltaPc(f);
     // Both are singles, so equality is exact; it counts as choked.
     const bool choked = deltaP >= deltaPc;
@@ -37,7 +42,7 @@ Result nlkv(const Fields& f) {
     const Extended q = f.read("q");
     const Extended r = f.read("r");
     const float kv = single(mul(root(div(r, divisor)), q));
-    return {kv, choked ? FlowState::Choked : FlowState::Normal, FormatResult(kv, f.separator())};
+    return {kv, choked ? FlowState::Choked : FlowState::Normal};
 }
 
 }  // namespace kv

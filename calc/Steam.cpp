@@ -31,8 +31,8 @@ float chokedY(const Fields& f, float deltaP) {
     return CalcY(deltaP, fl, p1);
 }
 
-// Steps 1–5 of obhqt, ogrqt and ngrqt: ΔP from the two kPa values, then
-// the pressures in bar and the flow, each rounded to single.
+// The first reads of obhqt, ogrqt and ngrqt: ΔP from the two kPa values,
+// then P1 and P2 again in bar, and the flow, each rounded to single.
 struct PressuresAndFlow {
     float deltaP;
     float p1b;
@@ -43,29 +43,33 @@ struct PressuresAndFlow {
 PressuresAndFlow readPressuresAndFlow(const Fields& f) {
     const Extended p1 = f.read("p1");
     const Extended p2 = f.read("p2");
-    const float deltaP = single(div(sub(p1, p2), 100));
-    const float p1b = single(div(f.read("p1"), 100));
-    const float p2b = single(div(f.read("p2"), 100));
+    const float deltaP = single(bar(sub(p1, p2)));
+    const float p1b = single(bar(f.read("p1")));
+    const float p2b = single(bar(f.read("p2")));
     const float g = single(f.read("gs"));
     return {deltaP, p1b, p2b, g};
 }
 
 }  // namespace
 
-Result obhqt(const Fields& f) {
+// kv = Gs / 13.8 P1 when ΔP/P1 ≥ 0.5 (choked), else
+// kv = Gs/16 · 1 / √(ΔP(P1 + P2)).
+KvAndState obhqt(const Fields& f) {
     const auto [deltaP, p1b, p2b, g] = readPressuresAndFlow(f);
 
     if (div(deltaP, p1b) < 0.5L) {
         const float kv = single(mul(overRootOfSumDeltaP(1, p1b, p2b, deltaP), div(g, 16)));
-        return {kv, FlowState::Normal, FormatResult(kv, f.separator())};
+        return {kv, FlowState::Normal};
     }
     const float kv = single(div(g, mul(k13_8, p1b)));
-    return {kv, FlowState::Choked, FormatResult(kv, f.separator())};
+    return {kv, FlowState::Choked};
 }
 
-Result nbhqt(const Fields& f) {
-    const float p1b = single(div(f.read("p1"), 100));
-    const float p2b = single(div(f.read("p2"), 100));
+// kv = Gs / 13.8 P1 · 1 / FL (y − 0.148 y³) when ΔP/P1 ≥ 0.5 FL² (choked),
+// else kv = Gs/16 · 1 / √(ΔP(P1 + P2)).
+KvAndState nbhqt(const Fields& f) {
+    const float p1b = single(bar(f.read("p1")));
+    const float p2b = single(bar(f.read("p2")));
     const float g = single(f.read("gs"));
     const float fls = single(f.read("fl"));
     // Here ΔP is the difference of the two pressures already in bar.
@@ -74,23 +78,27 @@ Result nbhqt(const Fields& f) {
 
     if (ratio < mul(mul(fls, fls), 0.5L)) {
         const float kv = single(mul(overRootOfSumDeltaP(1, p1b, p2b, deltaP), div(g, 16)));
-        return {kv, FlowState::Normal, FormatResult(kv, f.separator())};
+        return {kv, FlowState::Normal};
     }
     const float y = chokedY(f, deltaP);
     const float kv = single(mul(overChokedTerm(1, y, p1b, fls), div(g, k13_8)));
-    return {kv, FlowState::Choked, FormatResult(kv, f.separator())};
+    return {kv, FlowState::Choked};
 }
 
-Result ogrqt(const Fields& f) {
+// kv = Gs/16 · (1 + 0.0013 tsh) / √(ΔP(P1 + P2)) for every flow state; the
+// picture's choked row is shown but not used.
+KvAndState ogrqt(const Fields& f) {
     const auto [deltaP, p1b, p2b, g] = readPressuresAndFlow(f);
     const float t = single(f.read("tsh"));
 
     // No flow-state test: this formula serves every input.
     const float kv = single(mul(overRootOfSumDeltaP(superheatFactor(t), p1b, p2b, deltaP), div(g, 16)));
-    return {kv, FlowState::None, FormatResult(kv, f.separator())};
+    return {kv, FlowState::None};
 }
 
-Result ngrqt(const Fields& f) {
+// kv = Gs/13.8 · (1 + 0.0013 tsh) / P1 FL (y − 0.148 y³) when
+// ΔP/P1 ≥ 0.5 FL² (choked), else kv = Gs/16 · (1 + 0.0013 tsh) / √(ΔP(P1 + P2)).
+KvAndState ngrqt(const Fields& f) {
     const auto [deltaP, p1b, p2b, g] = readPressuresAndFlow(f);
     const float t = single(f.read("tsh"));
     const float fls = single(f.read("fl"));
@@ -98,11 +106,11 @@ Result ngrqt(const Fields& f) {
 
     if (ratio < mul(mul(fls, fls), 0.5L)) {
         const float kv = single(mul(overRootOfSumDeltaP(superheatFactor(t), p1b, p2b, deltaP), div(g, 16)));
-        return {kv, FlowState::Normal, FormatResult(kv, f.separator())};
+        return {kv, FlowState::Normal};
     }
     const float y = chokedY(f, deltaP);
     const float kv = single(mul(overChokedTerm(superheatFactor(t), y, p1b, fls), div(g, k13_8)));
-    return {kv, FlowState::Choked, FormatResult(kv, f.separator())};
+    return {kv, FlowState::Choked};
 }
 
 }  // namespace kv

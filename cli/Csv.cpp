@@ -50,6 +50,17 @@ bool CsvReader::takeCrLineEnd() {
     return true;
 }
 
+// At an LF, a CRLF or a CR that is the last byte: consumes the line end and
+// returns true. Anything else, a lone CR included, is data.
+bool CsvReader::takeLineEnd() {
+    if (*pos_ == '\n') {
+        ++pos_;
+        ++lineNo_;
+        return true;
+    }
+    return *pos_ == '\r' && takeCrLineEnd();
+}
+
 std::string& CsvReader::newCell() {
     if (count_ == cells_.size()) cells_.emplace_back();
     std::string& cell = cells_[count_++];
@@ -76,88 +87,96 @@ std::size_t CsvReader::keptCapacity() const {
     return total;
 }
 
+// Only the last record's cells can have grown past the bounds.
+void CsvReader::releaseGrownCells() {
+    for (std::size_t i = 0; i < count_; ++i)
+        if (cells_[i].capacity() > kKeptCellCapacity) std::string().swap(cells_[i]);
+    if (cells_.size() > kKeptCells) cells_.resize(kKeptCells);
+}
+
+// False when the input ends before a record starts.
+bool CsvReader::skipBlankLines() {
+    for (;;) {
+        if (!available()) return false;
+        if (!takeLineEnd()) return true;
+    }
+}
+
+// From the opening quote to the end of the cell: text up to the closing
+// quote, a doubled quote standing for one, then what follows the cell.
+CsvReader::CellEnd CsvReader::readQuotedCell(std::string& cell) {
+    ++pos_;
+    for (;;) {
+        if (!available())
+            throw CsvError(recordLine_, "quoted cell not closed before the end of input");
+        const auto* quote = static_cast<const char*>(
+            std::memchr(pos_, '"', static_cast<std::size_t>(end_ - pos_)));
+        const char* stop = quote ? quote : end_;
+        lineNo_ += static_cast<std::size_t>(std::count(pos_, stop, '\n'));
+        cell.append(pos_, static_cast<std::size_t>(stop - pos_));
+        pos_ = stop;
+        if (!quote) continue;
+        ++pos_;
+        if (!available() || *pos_ != '"') break;
+        cell.push_back('"');
+        ++pos_;
+    }
+    if (!available()) return CellEnd::Record;
+    if (*pos_ == ',') {
+        ++pos_;
+        return CellEnd::Comma;
+    }
+    if (takeLineEnd()) return CellEnd::Record;
+    problem_ = "unexpected text after a closing quote";
+    return CellEnd::Malformed;
+}
+
+// Bytes up to a comma, a line end or the end of input; a quote makes the
+// record malformed, a CR that ends no line is data.
+CsvReader::CellEnd CsvReader::readPlainCell(std::string& cell) {
+    for (;;) {
+        const char* p = pos_;
+        while (p != end_ && *p != ',' && *p != '"' && *p != '\n' && *p != '\r') ++p;
+        cell.append(pos_, static_cast<std::size_t>(p - pos_));
+        pos_ = p;
+        if (p == end_) {
+            if (!fill()) return CellEnd::Record;
+            continue;
+        }
+        if (*pos_ == ',') {
+            ++pos_;
+            return CellEnd::Comma;
+        }
+        if (*pos_ == '"') {
+            problem_ = "quote inside an unquoted cell";
+            return CellEnd::Malformed;
+        }
+        if (takeLineEnd()) return CellEnd::Record;
+        cell.push_back('\r');
+        ++pos_;
+    }
+}
+
 CsvReader::Status CsvReader::next() {
     if (!started_) {
         started_ = true;
         if (ensure(3) && std::memcmp(pos_, "\xEF\xBB\xBF", 3) == 0) pos_ += 3;
     }
-    // Only the last record's cells can have grown past the bounds.
-    for (std::size_t i = 0; i < count_; ++i)
-        if (cells_[i].capacity() > kKeptCellCapacity) std::string().swap(cells_[i]);
-    if (cells_.size() > kKeptCells) cells_.resize(kKeptCells);
+    releaseGrownCells();
     count_ = 0;
-    for (;;) {
-        if (!available()) return Status::End;
-        if (*pos_ == '\n') {
-            ++pos_;
-            ++lineNo_;
-        } else if (*pos_ != '\r' || !takeCrLineEnd()) {
-            break;
-        }
-    }
+    if (!skipBlankLines()) return Status::End;
     recordLine_ = lineNo_;
 
     for (;;) {
         std::string& cell = newCell();
-        if (*pos_ == '"') {
-            ++pos_;
-            for (;;) {
-                if (!available())
-                    throw CsvError(recordLine_, "quoted cell not closed before the end of input");
-                const auto* quote = static_cast<const char*>(
-                    std::memchr(pos_, '"', static_cast<std::size_t>(end_ - pos_)));
-                const char* stop = quote ? quote : end_;
-                lineNo_ += static_cast<std::size_t>(std::count(pos_, stop, '\n'));
-                cell.append(pos_, static_cast<std::size_t>(stop - pos_));
-                pos_ = stop;
-                if (!quote) continue;
-                ++pos_;
-                if (!available() || *pos_ != '"') break;
-                cell.push_back('"');
-                ++pos_;
-            }
-            if (!available()) return Status::Record;
-            if (*pos_ == ',') {
-                ++pos_;
-            } else if (*pos_ == '\n') {
-                ++pos_;
-                ++lineNo_;
-                return Status::Record;
-            } else if (*pos_ == '\r' && takeCrLineEnd()) {
-                return Status::Record;
-            } else {
-                problem_ = "unexpected text after a closing quote";
-                skipRestOfLine();
-                return Status::Malformed;
-            }
-        } else {
-            for (;;) {
-                const char* p = pos_;
-                while (p != end_ && *p != ',' && *p != '"' && *p != '\n' && *p != '\r') ++p;
-                cell.append(pos_, static_cast<std::size_t>(p - pos_));
-                pos_ = p;
-                if (p == end_) {
-                    if (!fill()) return Status::Record;
-                    continue;
-                }
-                if (*pos_ == ',') {
-                    ++pos_;
-                    break;
-                }
-                if (*pos_ == '\n') {
-                    ++pos_;
-                    ++lineNo_;
-                    return Status::Record;
-                }
-                if (*pos_ == '"') {
-                    problem_ = "quote inside an unquoted cell";
-                    skipRestOfLine();
-                    return Status::Malformed;
-                }
-                if (takeCrLineEnd()) return Status::Record;
-                cell.push_back('\r');
-                ++pos_;
-            }
+        switch (*pos_ == '"' ? readQuotedCell(cell) : readPlainCell(cell)) {
+        case CellEnd::Record:
+            return Status::Record;
+        case CellEnd::Malformed:
+            skipRestOfLine();
+            return Status::Malformed;
+        case CellEnd::Comma:
+            break;
         }
         // After a comma: a cell follows, empty if the input ends here.
         if (!available()) {

@@ -54,12 +54,21 @@ public:
     std::size_t keptCapacity() const;
 
 private:
+    // What a cell ended on: a comma (another cell follows), the end of the
+    // record, or a fault that makes the record malformed.
+    enum class CellEnd { Comma, Record, Malformed };
+
     bool fill();
     bool available() { return pos_ != end_ || fill(); }
     bool ensure(std::size_t n);
     bool takeCrLineEnd();
+    bool takeLineEnd();
     std::string& newCell();
     void skipRestOfLine();
+    void releaseGrownCells();
+    bool skipBlankLines();
+    CellEnd readQuotedCell(std::string& cell);
+    CellEnd readPlainCell(std::string& cell);
 
     std::istream& in_;
     std::vector<char> buffer_;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -76,35 +77,25 @@ Exit status:
      'code', or an input that cannot be read; an output that cannot be
      written)";
 
-// The help's list of codes comes from the core, so it names every
+// One line of the help's list of codes: the code, what it calculates and the
+// fields it reads, in columns.
+std::string codeLine(std::string_view code, std::string_view title,
+                     std::span<const std::string_view> inputs) {
+    std::string line = "  " + std::string(code);
+    line.resize(9, ' ');
+    line += title;
+    line.resize(42, ' ');
+    for (const auto suffix : inputs) (line += suffix) += ' ';
+    line.back() = '\n';
+    return line;
+}
+
+// The help's list of codes comes from the core's table, so it names every
 // calculation the tool can run.
 std::string codeList() {
-    struct Name {
-        std::string_view code, what;
-    };
-    static constexpr Name kNames[] = {
-        {"olkv", "liquid, old formula"},
-        {"nlkv", "liquid, new formula"},
-        {"oqkv", "gas, old formula"},
-        {"nqkv", "gas, new formula"},
-        {"obhqt", "saturated steam, old formula"},
-        {"nbhqt", "saturated steam, new formula"},
-        {"ogrqt", "superheated steam, old formula"},
-        {"ngrqt", "superheated steam, new formula"},
-    };
     std::string text = "Calculations (CODE) and the fields they read:\n";
-    for (const auto& calc : kv::calculations()) {
-        std::string_view what;
-        for (const auto& name : kNames)
-            if (name.code == calc.code) what = name.what;
-        std::string line = "  " + std::string(calc.code);
-        line.resize(9, ' ');
-        line += what;
-        line.resize(42, ' ');
-        for (const auto suffix : calc.inputs) (line += suffix) += ' ';
-        line.back() = '\n';
-        text += line;
-    }
+    for (const kv::Calculation& calc : kv::calculations())
+        text += codeLine(calc.code, calc.title, calc.inputs);
     return text + "\n";
 }
 

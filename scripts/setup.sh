@@ -26,7 +26,6 @@ else
     exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
-# Other installers may hold the package lock for a while: wait for it.
 $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
 # shellcheck disable=SC2086
 $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends $missing

@@ -28,6 +28,16 @@ char decimalSeparatorOf(const QLocale& locale)
     return '.';
 }
 
+namespace {
+
+// Codes and suffixes are ASCII.
+QLatin1String latin1(std::string_view text)
+{
+    return QLatin1String(text.data(), qsizetype(text.size()));
+}
+
+}  // namespace
+
 TMain_Form::TMain_Form(char decimalSeparator, QWidget* parent)
     // A fixed dialog frame: caption, system menu and close box only.
     // Qt::Dialog would cost the window its taskbar entry.
@@ -106,9 +116,7 @@ void TMain_Form::calculate(std::string_view code)
 
 QLineEdit& TMain_Form::field(std::string_view code, std::string_view suffix) const
 {
-    const QString name = QStringLiteral("edit_%1_%2")
-                             .arg(QLatin1String(code.data(), qsizetype(code.size())),
-                                  QLatin1String(suffix.data(), qsizetype(suffix.size())));
+    const QString name = QStringLiteral("edit_%1_%2").arg(latin1(code), latin1(suffix));
     auto* edit = findChild<QLineEdit*>(name);
     if (!edit)
         throw std::logic_error("no field " + name.toStdString());
@@ -117,10 +125,11 @@ QLineEdit& TMain_Form::field(std::string_view code, std::string_view suffix) con
 
 void TMain_Form::clickShowingButton()
 {
-    // A hidden page's button is never visible to the window.
-    for (BitBtn* button : {ui->Btn_olkv, ui->Btn_nlkv, ui->Btn_oqkv, ui->Btn_nqkv, ui->Btn_obhqt, ui->Btn_nbhqt,
-                           ui->Btn_ogrqt, ui->Btn_ngrqt}) {
-        if (button->isVisibleTo(this)) {
+    // Every calculation's button is Btn_ and its code; a hidden page's
+    // button is never visible to the window.
+    for (const kv::Calculation& calculation : kv::calculations()) {
+        auto* button = findChild<BitBtn*>(QStringLiteral("Btn_") + latin1(calculation.code));
+        if (button && button->isVisibleTo(this)) {
             button->click();
             return;
         }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace water {
 
@@ -14,9 +15,20 @@ namespace water {
 // near the critical point, region 5, or outside IF97's range. The message
 // names the state and the range, in English; kind lets a window say it in
 // its own language.
+//   Liquid        below the saturation temperature (or region 1 above the
+//                 critical pressure)
+//   Wet           a state inside the two-phase dome; steamAt never raises it,
+//                 since from p and T alone wet steam and saturated vapour
+//                 are the same state
+//   NearCritical  region 3, including saturated vapour above 16.529 MPa
+//   TooHot        above 1073.15 K (region 5 is not implemented)
+//   TooCold       below 273.15 K, or saturation below 611.213 Pa
+//   BadPressure   not above 0, above 100 MPa, or saturation asked above the
+//                 critical pressure
+//   BadTemperature  not a finite number
 class RangeError : public std::runtime_error {
 public:
-    enum class Kind { Liquid, Wet, NearCritical, TooHot, TooCold, BadPressure };
+    enum class Kind { Liquid, Wet, NearCritical, TooHot, TooCold, BadPressure, BadTemperature };
     RangeError(Kind kind, std::string message)
         : std::runtime_error(std::move(message)), kind_(kind) {}
     Kind kind() const { return kind_; }
@@ -30,6 +42,11 @@ private:
 // (eq. 31), 611.213 Pa to 22.064 MPa. No range check: callers check.
 double saturationPressure_MPa(double T_K);
 double saturationTemperature_K(double p_MPa);
+
+// IF97's boundary between regions 2 and 3 (eq. 5 and its backward form,
+// eq. 6), 623.15 K (16.529 MPa) to 863.15 K (100 MPa). No range check.
+double boundary23Pressure_MPa(double T_K);
+double boundary23Temperature_K(double p_MPa);
 
 // IF97 region 2 at (p, T), from the basic equation (eqs. 15-17, tables 10-12),
 // without range checks, as the verification table 15 states them.
@@ -50,6 +67,19 @@ double viscosity_Pas(double rho_kgm3, double T_K);
 
 // Steam at a valve's inlet: superheated at T_K, or saturated vapour at
 // p_MPa when T_K is not given. Throws RangeError for any other state.
+//
+// Superheated steam is IF97 region 2: 273.15 K to 1073.15 K, up to the
+// saturation pressure below 623.15 K, up to the region 2/3 boundary from
+// 623.15 K to 863.15 K, up to 100 MPa above. Saturated vapour is region 2 at
+// the saturation temperature, up to 16.529 MPa (623.15 K); above that it
+// lies in region 3.
+//
+// A T_K up to saturationTolerance_K below the saturation temperature is
+// taken as saturated vapour at p_MPa: 0.05 K is the rounding of a
+// temperature written to 0.1 °C, so a saturation temperature copied from a
+// steam table is not called liquid.
+constexpr double saturationTolerance_K = 0.05;
+
 struct Steam {
     double T_K;
     double rho_kgm3;

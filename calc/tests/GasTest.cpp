@@ -28,8 +28,6 @@ TEST(Gas, WorkedExamples) {
     for (const ResultRow& row : kGasResults) expectResult(row);
 }
 
-const char* const kEmpty = "'' is not a valid floating point value.";
-
 const ErrorRow kGasErrors[] = {
     {"old_all_empty", "oqkv", {}, kEmpty, "p1"},
     {"old_equal_pressures", "oqkv", with(kNormal, {{"p2", "500"}}), kZeroDivide, "p2"},
@@ -51,13 +49,6 @@ TEST(Gas, Failures) {
     for (const ErrorRow& row : kGasErrors) expectError(row);
 }
 
-struct ReadOrderRow {
-    const char* name;
-    const char* code;
-    Texts texts;
-    std::vector<std::string> reads;
-};
-
 TEST(Gas, ReadOrder) {
     const ReadOrderRow rows[] = {
         {"old_normal", "oqkv", kNormal, {"p1", "p2", "p1", "qn", "rn", "t", "p1", "p2"}},
@@ -65,11 +56,7 @@ TEST(Gas, ReadOrder) {
         {"new_normal", "nqkv", with(kNormal, {{"fl", "0.9"}}), {"p1", "p2", "fl", "p1", "qn", "rn", "t", "p1", "p2"}},
         {"new_choked", "nqkv", kNewChoked, {"p1", "p2", "fl", "p1", "rn", "t", "fl", "p1", "p1", "fl", "qn"}},
     };
-    for (const ReadOrderRow& row : rows) {
-        PageTexts page{row.texts, {}};
-        findCalculation(row.code)->run(page.fields());
-        EXPECT_EQ(page.reads, row.reads) << row.name;
-    }
+    for (const ReadOrderRow& row : rows) expectReads(row);
 }
 
 TEST(Gas, CalcY) {

@@ -26,7 +26,7 @@ TEST(Liquid, WorkedExamples) {
 }
 
 const ErrorRow kLiquidErrors[] = {
-    {"old_all_empty", "olkv", {}, "'' is not a valid floating point value.", "p1"},
+    {"old_all_empty", "olkv", {}, kEmpty, "p1"},
     {"old_equal_pressures", "olkv", {{"p1", "500"}, {"p2", "500"}, {"q", "25"}, {"r", "1"}}, kZeroDivide, "r"},
     {"old_equal_pressures_zero_density", "olkv", {{"p1", "500"}, {"p2", "500"}, {"q", "25"}, {"r", "0"}}, kInvalidOp, "r"},
     {"old_equal_pressures_bad_density", "olkv", {{"p1", "500"}, {"p2", "500"}, {"q", "25"}, {"r", "x"}},
@@ -37,7 +37,7 @@ const ErrorRow kLiquidErrors[] = {
     {"new_zero_pc", "nlkv", with(kChoked, {{"pc", "0"}, {"q", ""}}), kZeroDivide, "pc"},
     {"new_zero_pc_and_pv", "nlkv", with(kChoked, {{"pc", "0"}, {"pv", "0"}}), kInvalidOp, "pc"},
     {"new_opposite_pc_pv", "nlkv", with(kChoked, {{"pc", "-400"}}), kInvalidOp, "pc"},
-    {"new_empty_fl", "nlkv", with(kChoked, {{"fl", ""}}), "'' is not a valid floating point value.", "fl"},
+    {"new_empty_fl", "nlkv", with(kChoked, {{"fl", ""}}), kEmpty, "fl"},
     {"new_zero_fl", "nlkv", with(kChoked, {{"fl", "0"}}), kZeroDivide, "r"},
     {"new_negative_limit", "nlkv", with(kChoked, {{"p1", "50"}, {"p2", "10"}}), kInvalidOp, "r"},
     {"new_reversed_normal", "nlkv", with(kChoked, {{"p1", "400"}, {"p2", "500"}}), kInvalidOp, "r"},

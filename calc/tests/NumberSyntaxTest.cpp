@@ -8,9 +8,12 @@
 #include <string>
 
 #include "NumberSyntax.h"
+#include "PageTexts.h"
 
 namespace kv {
 namespace {
+
+using test::withSeparator;
 
 // Texts are written with '.' and "e"; each row is also run with ',' and with
 // an odd separator, the '.' replaced, so no hard-coded '.' can pass.
@@ -44,12 +47,6 @@ const AcceptRow kAccepted[] = {
     {"exact_scaled_up", "123e27", 123e27L},
     {"negative_zero", "-0", -0.0L},
 };
-
-std::string withSeparator(std::string text, char separator) {
-    for (char& c : text)
-        if (c == '.') c = separator;
-    return text;
-}
 
 TEST(StrToFloat, AcceptsTheSyntax) {
     for (const char separator : {'.', ',', '?'}) {

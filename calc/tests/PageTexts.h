@@ -64,7 +64,6 @@ inline void expectResult(const ResultRow& row) {
     const Result result = calc->run(page.fields());
     EXPECT_EQ(result.text, row.expected);
     EXPECT_EQ(result.state, row.state);
-    EXPECT_EQ(result.text, FormatResult(result.kv, '.'));
 }
 
 inline void expectError(const ErrorRow& row) {
@@ -82,6 +81,31 @@ inline void expectError(const ErrorRow& row) {
     EXPECT_EQ(page.reads.back(), row.lastRead) << "fields read after the failure, or too few";
 }
 
+// A page's whole sequence of reads, second readings included.
+struct ReadOrderRow {
+    const char* name;
+    const char* code;
+    Texts texts;
+    std::vector<std::string> reads;
+};
+
+inline void expectReads(const ReadOrderRow& row) {
+    SCOPED_TRACE(row.name);
+    const Calculation* calc = findCalculation(row.code);
+    ASSERT_NE(calc, nullptr) << row.code;
+    PageTexts page{row.texts, {}};
+    calc->run(page.fields());
+    EXPECT_EQ(page.reads, row.reads) << row.name;
+}
+
+// A text written with '.' as it reads with another separator.
+inline std::string withSeparator(std::string text, char separator) {
+    for (char& c : text)
+        if (c == '.') c = separator;
+    return text;
+}
+
+inline constexpr const char* kEmpty = "'' is not a valid floating point value.";
 inline constexpr const char* kZeroDivide = "Floating point division by zero.";
 inline constexpr const char* kInvalidOp = "Invalid floating point operation.";
 inline constexpr const char* kOverflow = "Floating point overflow.";

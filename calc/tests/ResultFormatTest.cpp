@@ -6,10 +6,13 @@
 #include <random>
 #include <string>
 
+#include "PageTexts.h"
 #include "ResultFormat.h"
 
 namespace kv {
 namespace {
+
+using test::withSeparator;
 
 struct FormatRow {
     const char* name;
@@ -41,12 +44,6 @@ const FormatRow kFormatted[] = {
     {"largest_single", FLT_MAX, "3.4028234663852886E38"},
     {"smallest_denormal", 1.4e-45f, " 0.00"},
 };
-
-std::string withSeparator(std::string text, char separator) {
-    for (char& c : text)
-        if (c == '.') c = separator;
-    return text;
-}
 
 TEST(FormatResult, Examples) {
     for (const char separator : {'.', ',', '?'}) {

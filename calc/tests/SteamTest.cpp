@@ -34,8 +34,6 @@ TEST(Steam, WorkedExamples) {
     for (const ResultRow& row : kSteamResults) expectResult(row);
 }
 
-const char* const kEmpty = "'' is not a valid floating point value.";
-
 const ErrorRow kSteamErrors[] = {
     {"saturated_old_equal_pressures", "obhqt", with(kNormal, {{"p2", "500"}}), kZeroDivide, "gs"},
     {"saturated_old_reversed", "obhqt", with(kNormal, {{"p1", "400"}, {"p2", "500"}}), kInvalidOp, "gs"},
@@ -63,13 +61,7 @@ TEST(Steam, Failures) {
 }
 
 TEST(Steam, ReadOrder) {
-    struct Row {
-        const char* name;
-        const char* code;
-        Texts texts;
-        std::vector<std::string> reads;
-    };
-    const Row rows[] = {
+    const ReadOrderRow rows[] = {
         {"saturated_old", "obhqt", kNormal, {"p1", "p2", "p1", "p2", "gs"}},
         {"saturated_new_normal", "nbhqt", with(kNormal, {{"fl", "0.9"}}), {"p1", "p2", "gs", "fl"}},
         {"saturated_new_choked", "nbhqt", with(kChoked, {{"fl", "0.9"}}), {"p1", "p2", "gs", "fl", "fl", "p1"}},
@@ -77,11 +69,7 @@ TEST(Steam, ReadOrder) {
         {"superheated_new_choked", "ngrqt", with(kChoked, {{"tsh", "100"}, {"fl", "0.9"}}),
          {"p1", "p2", "p1", "p2", "gs", "tsh", "fl", "fl", "p1"}},
     };
-    for (const Row& row : rows) {
-        PageTexts page{row.texts, {}};
-        findCalculation(row.code)->run(page.fields());
-        EXPECT_EQ(page.reads, row.reads) << row.name;
-    }
+    for (const ReadOrderRow& row : rows) expectReads(row);
 }
 
 }  // namespace

@@ -220,9 +220,6 @@ void PartsTest::errorBoxShowsTextAsTyped()
     QVERIFY2(plain, "the box renders the text as markup");
 }
 
-KVCALC_TEST(PartsTest)
-#include "PartsTest.moc"
-
 void PartsTest::programIcon()
 {
     // One image of 32 x 32 in 32-bit colour, from the program's resources.
@@ -257,3 +254,6 @@ void PartsTest::hintingAsFontconfigSays()
     QCOMPARE(drawn(form.font(), QStringLiteral("阀前压力")), drawn(unhinted, QStringLiteral("阀前压力")));
     QVERIFY(drawn(form.font(), QStringLiteral("Kv")) != drawn(unhinted, QStringLiteral("Kv")));
 }
+
+KVCALC_TEST(PartsTest)
+#include "PartsTest.moc"

@@ -1,0 +1,281 @@
+#pragma once
+// Sizing a control valve by IEC 60534-2-1:2011 (GB/T 17213.2-2017): the flow
+// coefficient Kv of a valve passing a liquid, a gas or steam, with every
+// factor the standard's equations used, the flow state, the regime, the
+// equations and the assumptions, so that a window or a report can print the
+// calculation without knowing its equations.
+//
+// Pipeline: field texts -> StrToFloat (the program's one number syntax) ->
+// double -> input struct -> sizeLiquid / sizeGas / sizeSteam -> Result.
+// Failure anywhere -> iec::Error, which names the field and its kind.
+//
+// Double precision throughout; none of the textbook calculations' x87 and
+// single rules apply. Units are in the names where a value crosses this
+// boundary; pressures are absolute.
+//
+// What is assumed when an input is left out (each reported in
+// Result::assumptions):
+//   - no d: no reducers or expanders, and turbulent flow;
+//   - d given, d1 or d2 not: that pipe has the valve's size (no fitting there);
+//   - no mu (liquid, gas), or no fd (or, for gas and steam, no fl): turbulent
+//     flow, since the valve Reynolds number cannot be formed;
+//   - steam without t: saturated vapour at p1.
+// Reducers around a valve in non-turbulent flow: the standard gives no
+// equation for their effect, so they are not applied (and that is reported).
+// A pipe narrower than the valve is an error: the standard's loss
+// coefficients are those of reducers and expanders to a smaller valve.
+//
+// Readings of the standard this code takes:
+//   - with reducers, xTP takes xT's place in Y as in the choked test; at and
+//     beyond the choked limit Y is 2/3 exactly (the standard's 0.667);
+//   - FP, FLP and xTP are evaluated at the C they produce (a fixed point to
+//     1e-10), not at a first estimate;
+//   - the Reynolds number uses D1 as its pipe diameter, and for gas and
+//     steam Q/ν = W/μ (the same at every state), not a standard volume over
+//     an inlet viscosity;
+//   - the non-turbulent procedure starts from the turbulent C without
+//     fittings, and its result is the non-turbulent equation's C at the
+//     accepted trial (see Result).
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Water.h"
+
+namespace iec {
+
+// ---- Inputs, as kvcalc-cli and the window take them ----------------------
+// Every member has a default, so designated initializers may leave out what
+// is not given.
+
+// Exactly one of q_m3h and w_kgh.
+struct LiquidInput {
+    double p1_kPa = 0;                // inlet pressure, absolute
+    double p2_kPa = 0;                // outlet pressure, absolute
+    std::optional<double> q_m3h{};    // volume flow at inlet conditions
+    std::optional<double> w_kgh{};    // mass flow
+    double rho_kgm3 = 0;              // inlet density
+    double pv_kPa = 0;                // vapour pressure at inlet temperature, absolute
+    double pc_kPa = 0;                // critical pressure (thermodynamic), absolute
+    double fl = 0;                    // FL, liquid pressure-recovery factor, without fittings
+    std::optional<double> fd{};       // Fd, valve style modifier
+    std::optional<double> mu_mPas{};  // dynamic viscosity at inlet
+    std::optional<double> d_mm{};     // valve size
+    std::optional<double> d1_mm{};    // inner diameter of the upstream pipe
+    std::optional<double> d2_mm{};    // inner diameter of the downstream pipe
+};
+
+// Exactly one of qn_Nm3h and w_kgh.
+struct GasInput {
+    double p1_kPa = 0;
+    double p2_kPa = 0;
+    std::optional<double> qn_Nm3h{};  // volume flow at 0 ℃ and 101.325 kPa
+    std::optional<double> w_kgh{};
+    double t_C = 0;       // inlet temperature
+    double M_kgkmol = 0;  // molar mass
+    double gamma = 0;     // ratio of specific heats
+    double z = 0;         // compressibility factor at inlet
+    double xt = 0;        // xT, pressure differential ratio factor, without fittings
+    std::optional<double> fd{};
+    std::optional<double> fl{};  // only for the Reynolds number
+    std::optional<double> mu_mPas{};
+    std::optional<double> d_mm{};
+    std::optional<double> d1_mm{};
+    std::optional<double> d2_mm{};
+};
+
+// Density, ratio of specific heats and viscosity come from water::steamAt.
+struct SteamInput {
+    double p1_kPa = 0;
+    double p2_kPa = 0;
+    double w_kgh = 0;
+    double xt = 0;
+    std::optional<double> t_C{};  // not given: saturated vapour at p1
+    std::optional<double> fd{};
+    std::optional<double> fl{};
+    std::optional<double> d_mm{};
+    std::optional<double> d1_mm{};
+    std::optional<double> d2_mm{};
+};
+
+// ---- Result ---------------------------------------------------------------
+
+enum class Regime { Turbulent, Transitional, Laminar, AssumedTurbulent };
+
+// "turbulent", "transitional", "laminar", "assumed turbulent".
+std::string_view regimeName(Regime regime);
+
+// The standard's equations a sizing can use, in the order the standard
+// numbers them.
+enum class Equation {
+    LiquidTurbulent,          // C, incompressible, non-choked, no fittings
+    LiquidTurbulentFittings,  // C, incompressible, non-choked, with fittings
+    LiquidChoked,             // C, incompressible, choked, no fittings
+    LiquidChokedFittings,     // C, incompressible, choked, with fittings
+    LiquidNonTurbulent,       // C, incompressible, non-turbulent
+    GasMassDensity,           // C from W and ρ1, non-choked, no fittings
+    GasMassMolar,             // C from W, M, T1, Z, non-choked, no fittings
+    GasVolume,                // C from Qn, M, T1, Z, non-choked, no fittings
+    GasMassDensityFittings,   // the same three with FP and xTP
+    GasMassMolarFittings,
+    GasVolumeFittings,
+    GasMassDensityChoked,  // the same six, choked: x = Fγ·xT (xTP), Y = 2/3
+    GasMassMolarChoked,
+    GasVolumeChoked,
+    GasMassDensityChokedFittings,
+    GasMassMolarChokedFittings,
+    GasVolumeChokedFittings,
+    GasNonTurbulentMass,        // C from W, non-turbulent
+    GasNonTurbulentVolume,      // C from Qn, non-turbulent
+    PipingGeometry,             // FP, with Σζ, ζ1, ζ2, ζB1, ζB2
+    ReynoldsNumber,             // Rev
+    ReynoldsFactorFullTrim,     // FR with n1
+    ReynoldsFactorReducedTrim,  // FR with n2
+    RecoveryWithFittings,       // FLP, with the inlet fittings only
+    CriticalPressureRatio,      // FF
+    Expansion,                  // Y, with x
+    SpecificHeatRatio,          // Fγ
+    DifferentialRatioFittings,  // xTP, with the inlet fittings only
+};
+
+// The standard's number, as "(1)"; and a short English name, as
+// "C, incompressible, non-choked, no fittings".
+std::string_view equationNumber(Equation equation);
+std::string_view equationName(Equation equation);
+
+enum class Assumption {
+    NoReducers,                   // no d: no reducers or expanders
+    TurbulentNoDiameter,          // no d: turbulent flow
+    TurbulentNoViscosity,         // no mu: turbulent flow
+    TurbulentNoFd,                // no fd: turbulent flow
+    TurbulentNoFl,                // gas and steam, no fl: turbulent flow
+    InletPipeIsValveSize,         // no d1: D1 = d
+    OutletPipeIsValveSize,        // no d2: D2 = d
+    FittingsIgnoredNonTurbulent,  // reducers not applied to non-turbulent flow
+    SaturatedSteam,               // steam, no t: saturated vapour at p1
+};
+
+// A short English sentence, as "no d: no reducers or expanders".
+std::string_view assumptionText(Assumption assumption);
+
+// In non-turbulent flow, kv is the non-turbulent equation's C with FR at
+// the accepted trial Ci (so kv ≤ ci), and rev and fr are those at Ci; the
+// flow state is the choked test without fittings.
+struct Result {
+    double kv = 0;          // m³/h at 1 bar of water
+    double cv = 0;          // 1.1561 · kv
+    bool choked = false;    // the standard's choked-flow test (阻塞流动)
+    bool flashing = false;  // liquids: p2 below pv
+    Regime regime = Regime::AssumedTurbulent;
+
+    // The factors the equations used, given or computed; empty when unused.
+    std::optional<double> ff;         // FF, liquid critical pressure ratio factor
+    std::optional<double> fp;         // FP, piping geometry factor
+    std::optional<double> flp;        // FLP, FL with the inlet fittings (liquids)
+    std::optional<double> x;          // x = ΔP/p1
+    std::optional<double> fgamma;     // Fγ = γ/1.40
+    std::optional<double> xtp;        // xTP, xT with the fittings
+    std::optional<double> y;          // Y, expansion factor
+    std::optional<double> rev;        // Rev, valve Reynolds number (at the accepted C)
+    std::optional<double> fr;         // FR, Reynolds number factor
+    std::optional<double> rho1_kgm3;  // inlet density
+    std::optional<double> gamma;      // ratio of specific heats
+    std::optional<double> mu_mPas;    // dynamic viscosity
+    std::optional<double> t1_C;       // steam: the inlet temperature used
+    std::optional<double> ci;         // non-turbulent: the accepted trial Ci
+
+    // Steps of the fittings fixed point (0 without fittings) and trials of
+    // the non-turbulent procedure (0 when turbulent).
+    int fittingSteps = 0;
+    int reynoldsTrials = 0;
+
+    std::vector<Equation> equations;  // in the order used
+    std::vector<Assumption> assumptions;
+};
+
+// ---- Errors ---------------------------------------------------------------
+
+enum class ErrorKind {
+    BadNumber,          // a text outside the number syntax, or beyond double's range
+    Missing,            // a required field is empty or left out; d1 or d2 without d: field "d"
+    NotPositive,        // must be above zero
+    Negative,           // must not be below zero (pv)
+    AboveOne,           // FL, Fd, xT: must lie in (0, 1]
+    NotAboveOne,        // γ: must be above 1
+    BelowAbsoluteZero,  // t at or below -273.15 ℃
+    BothFlows,          // q (qn) and w both given; field "w"
+    NoFlow,             // neither given; field "q" or "qn"
+    NoPressureDrop,     // p2 at or above p1; field "p2"
+    BoilingAtInlet,     // liquid: pv above p1 (pv = p1, saturated liquid, is sized); field "pv"
+    PvAbovePc,          // liquid: pv at or above pc; field "pv"
+    PipeBelowValve,     // d1 or d2 smaller than d: no reducer equation for it
+    NoFixedPoint,       // fittings: no C satisfies the equations (valve too big for its pipe)
+    NoConvergence,      // an iteration reached its step limit
+    SteamState,         // water::steamAt refused the state; see steamKind()
+    Overflow,           // the inputs lead to a value outside double's range
+};
+
+class Error : public std::runtime_error {
+public:
+    Error(ErrorKind kind, std::string field, std::string message,
+        std::optional<water::RangeError::Kind> steamKind = std::nullopt)
+        : std::runtime_error(message), kind_(kind), field_(std::move(field)), message_(std::move(message)),
+          steamKind_(steamKind) {}
+
+    ErrorKind kind() const { return kind_; }
+    // The input's suffix ("p2", "d1"), or empty when no one input is at fault.
+    const std::string& field() const { return field_; }
+    // English, naming the field, no final full stop: "p2: must be below p1 (80 kPa)".
+    // The whole message; what() stops at a NUL that a field text may hold.
+    const std::string& message() const { return message_; }
+    std::optional<water::RangeError::Kind> steamKind() const { return steamKind_; }
+
+private:
+    ErrorKind kind_;
+    std::string field_;
+    std::string message_;
+    std::optional<water::RangeError::Kind> steamKind_;
+};
+
+// ---- Sizing ---------------------------------------------------------------
+
+// Each checks its input (throwing Error with the field at fault), sizes the
+// valve and returns the result; no number leaves unless every iteration
+// converged.
+Result sizeLiquid(const LiquidInput& in);
+Result sizeGas(const GasInput& in);
+Result sizeSteam(const SteamInput& in);
+
+// ---- Fields: one parsing path for kvcalc-cli and the window ---------------
+
+// One input of a sizing, for help texts and forms.
+struct Field {
+    std::string_view suffix;    // "p1"
+    std::string_view unit;      // "kPa", "" for a plain factor
+    std::string_view quantity;  // English: "inlet pressure, absolute"
+    bool required;              // false: optional, or one of a q/w pair
+};
+
+extern const std::array<Field, 13> kLiquidFields;  // p1 p2 q w rho pv pc fl fd mu d d1 d2
+extern const std::array<Field, 15> kGasFields;     // p1 p2 qn w t m gamma z xt fd fl mu d d1 d2
+extern const std::array<Field, 10> kSteamFields;   // p1 p2 w xt t fd fl d d1 d2
+
+// Returns the text of the field with this suffix; an empty text (or one of
+// spaces only) means "not given".
+using FieldReader = std::function<std::string(std::string_view suffix)>;
+
+// Read every field of a sizing by the program's number syntax (kv::StrToFloat
+// with this decimal separator) and convert to double. A text outside the
+// syntax, or a value beyond double's range, throws Error{BadNumber, suffix}
+// whose message quotes the text; a required field not given throws
+// Error{Missing, suffix}. The values themselves are checked by the sizing.
+LiquidInput readLiquid(const FieldReader& read, char decimalSeparator);
+GasInput readGas(const FieldReader& read, char decimalSeparator);
+SteamInput readSteam(const FieldReader& read, char decimalSeparator);
+
+}  // namespace iec

@@ -1,0 +1,94 @@
+// Sizes from SUFFIX=TEXT arguments after a code (liquid, gas, steam) and
+// prints every number of the result as key=value, one a line, with 17
+// significant digits; an error prints error=KIND, field=SUFFIX and
+// message=TEXT and exits 1.
+// Reads lines of such arguments from standard input with "-".
+
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Sizing.h"
+
+namespace {
+
+// ErrorKind's names, in its order.
+const char* const kKinds[] = {"BadNumber", "Missing", "NotPositive", "Negative", "AboveOne", "NotAboveOne",
+    "BelowAbsoluteZero", "BothFlows", "NoFlow", "NoPressureDrop", "BoilingAtInlet", "PvAbovePc", "PipeBelowValve",
+    "NoFixedPoint", "NoConvergence", "SteamState", "Overflow"};
+static_assert(sizeof kKinds / sizeof *kKinds == static_cast<int>(iec::ErrorKind::Overflow) + 1);
+
+void print(const char* key, const std::optional<double>& v) {
+    if (v) std::printf("%s=%.17g\n", key, *v);
+}
+
+int run(const std::vector<std::string>& args) {
+    if (args.empty()) return 2;
+    std::map<std::string, std::string, std::less<>> fields;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::size_t eq = args[i].find('=');
+        if (eq == std::string::npos) return 2;
+        fields[args[i].substr(0, eq)] = args[i].substr(eq + 1);
+    }
+    const iec::FieldReader read = [&](std::string_view suffix) {
+        const auto it = fields.find(suffix);
+        return it == fields.end() ? std::string() : it->second;
+    };
+    try {
+        iec::Result r;
+        if (args[0] == "liquid")
+            r = iec::sizeLiquid(iec::readLiquid(read, '.'));
+        else if (args[0] == "gas")
+            r = iec::sizeGas(iec::readGas(read, '.'));
+        else if (args[0] == "steam")
+            r = iec::sizeSteam(iec::readSteam(read, '.'));
+        else
+            return 2;
+        print("kv", r.kv);
+        print("cv", r.cv);
+        std::printf("choked=%d\nflashing=%d\nregime=%s\n", r.choked, r.flashing,
+            std::string(iec::regimeName(r.regime)).c_str());
+        print("ff", r.ff);
+        print("fp", r.fp);
+        print("flp", r.flp);
+        print("x", r.x);
+        print("fgamma", r.fgamma);
+        print("xtp", r.xtp);
+        print("y", r.y);
+        print("rev", r.rev);
+        print("fr", r.fr);
+        print("rho1", r.rho1_kgm3);
+        print("gamma", r.gamma);
+        print("mu", r.mu_mPas);
+        print("t1", r.t1_C);
+        print("ci", r.ci);
+        std::printf("fittingSteps=%d\nreynoldsTrials=%d\n", r.fittingSteps, r.reynoldsTrials);
+        for (iec::Equation e : r.equations) std::printf("equation=%s\n", std::string(iec::equationNumber(e)).c_str());
+        return 0;
+    } catch (const iec::Error& e) {
+        std::printf("error=%s\nfield=%s\nmessage=%s\n", kKinds[static_cast<int>(e.kind())], e.field().c_str(),
+            e.message().c_str());
+        return 1;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "-") {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            std::istringstream words(line);
+            std::vector<std::string> args;
+            for (std::string w; words >> w;) args.push_back(w);
+            if (run(args) == 2) return 2;
+            std::printf("end\n");
+        }
+        std::fflush(stdout);
+        return 0;
+    }
+    return run(std::vector<std::string>(argv + 1, argv + argc));
+}

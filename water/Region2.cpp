@@ -1,0 +1,212 @@
+#include "Water.h"
+
+#include <cmath>
+
+namespace water {
+
+namespace {
+
+// IF97 eq. 2 (specific gas constant, kJ/(kg K)); the reducing quantities of
+// region 2, p* = 1 MPa and T* = 540 K.
+constexpr double R_kJkgK = 0.461526;
+constexpr double Tstar_K = 540.0;
+
+// IF97 table 1: the coefficients of the B23 equation, n[1] to n[5] (n[0]
+// unused), with p* = 1 MPa and T* = 1 K.
+constexpr double nB23[] = {
+    0.0,
+    0.34805185628969e3,
+    -0.11671859879975e1,
+    0.10192970039326e-2,
+    0.57254459862746e3,
+    0.13918839778870e2,
+};
+
+struct JnRow {
+    int J;
+    double n;
+};
+
+// IF97 table 10: the ideal-gas part of region 2, J°i and n°i.
+constexpr JnRow ideal[] = {
+    {0, -0.96927686500217e1},
+    {1, 0.10086655968018e2},
+    {-5, -0.56087911283020e-2},
+    {-4, 0.71452738081455e-1},
+    {-3, -0.40710498223928},
+    {-2, 0.14240819171444e1},
+    {-1, -0.43839511319450e1},
+    {2, -0.28408632460772},
+    {3, 0.21268463753307e-1},
+};
+
+struct IJnRow {
+    int I;
+    int J;
+    double n;
+};
+
+// IF97 table 11: the residual part of region 2, Ii, Ji and ni.
+constexpr IJnRow residual[] = {
+    {1, 0, -0.17731742473213e-2},
+    {1, 1, -0.17834862292358e-1},
+    {1, 2, -0.45996013696365e-1},
+    {1, 3, -0.57581259083432e-1},
+    {1, 6, -0.50325278727930e-1},
+    {2, 1, -0.33032641670203e-4},
+    {2, 2, -0.18948987516315e-3},
+    {2, 4, -0.39392777243355e-2},
+    {2, 7, -0.43797295650573e-1},
+    {2, 36, -0.26674547914087e-4},
+    {3, 0, 0.20481737692309e-7},
+    {3, 1, 0.43870667284435e-6},
+    {3, 3, -0.32277677238570e-4},
+    {3, 6, -0.15033924542148e-2},
+    {3, 35, -0.40668253562649e-1},
+    {4, 1, -0.78847309559367e-9},
+    {4, 2, 0.12790717852285e-7},
+    {4, 3, 0.48225372718507e-6},
+    {5, 7, 0.22922076337661e-5},
+    {6, 3, -0.16714766451061e-10},
+    {6, 16, -0.21171472321355e-2},
+    {6, 35, -0.23895741934104e2},
+    {7, 0, -0.59059564324270e-17},
+    {7, 11, -0.12621808899101e-5},
+    {7, 25, -0.38946842435739e-1},
+    {8, 8, 0.11256211360459e-10},
+    {8, 36, -0.82311340897998e1},
+    {9, 13, 0.19809712802088e-7},
+    {10, 4, 0.10406965210174e-18},
+    {10, 10, -0.10234747095929e-12},
+    {10, 14, -0.10018179379511e-8},
+    {16, 29, -0.80882908646985e-10},
+    {16, 50, 0.10693031879409},
+    {18, 57, -0.33662250574171},
+    {20, 20, 0.89185845355421e-24},
+    {20, 35, 0.30629316876232e-12},
+    {20, 48, -0.42002467698208e-5},
+    {21, 21, -0.59056029685639e-25},
+    {22, 53, 0.37826947613457e-5},
+    {23, 39, -0.12768608934681e-14},
+    {24, 26, 0.73087610595061e-28},
+    {24, 40, 0.55414715350778e-16},
+    {24, 58, -0.94369707241210e-6},
+};
+
+constexpr int maxI = 24;
+constexpr int maxJ = 58;
+
+// x^0 ... x^N, every power the residual part needs, for the price of N
+// products instead of 86 calls to pow. x^k = x^(k/2) x^(k - k/2) keeps the
+// chain of dependent products (and of roundings) about log2 N long.
+template <int N>
+struct Powers {
+    double of[N + 1];
+    explicit Powers(double x)
+    {
+        of[0] = 1.0;
+        of[1] = x;
+        for (int k = 2; k <= N; ++k)
+            of[k] = of[k / 2] * of[k - k / 2];
+    }
+};
+
+// A dimensionless Gibbs free energy and the derivatives table 12 uses;
+// subscripts are the variables differentiated by (p for pi, t for tau).
+struct Gibbs {
+    double g = 0, g_p = 0, g_pp = 0, g_t = 0, g_tt = 0, g_pt = 0;
+};
+
+// IF97 eq. 16: gamma° = ln pi + sum n°i tau^J°i, and its derivatives.
+Gibbs idealPart(double pi, double tau)
+{
+    Gibbs o;
+    const double inverse = 1.0 / tau;
+    for (const JnRow& row : ideal) {
+        double power = 1.0;  // tau^J
+        for (int k = 0; k < row.J; ++k)
+            power *= tau;
+        for (int k = 0; k > row.J; --k)
+            power *= inverse;
+        o.g += row.n * power;
+        o.g_t += row.n * row.J * power;
+        o.g_tt += row.n * row.J * (row.J - 1) * power;
+    }
+    o.g_t *= inverse;
+    o.g_tt *= inverse * inverse;
+    o.g += std::log(pi);
+    o.g_p = 1.0 / pi;
+    o.g_pp = -1.0 / (pi * pi);
+    return o;
+}
+
+// IF97 eq. 17: gamma^r = sum ni pi^Ii (tau - 0.5)^Ji, and its derivatives.
+// The sums carry pi^I and (tau - 0.5)^J; the divisions by pi and tau - 0.5
+// that differentiation brings are done once, at the end.
+Gibbs residualPart(double pi, double tau)
+{
+    const double t = tau - 0.5;
+    const Powers<maxI> piTo(pi);
+    const Powers<maxJ> tTo(t);
+    Gibbs r;
+    for (const IJnRow& row : residual) {
+        const double term = row.n * piTo.of[row.I] * tTo.of[row.J];
+        r.g += term;
+        r.g_p += row.I * term;
+        r.g_pp += row.I * (row.I - 1) * term;
+        r.g_t += row.J * term;
+        r.g_tt += row.J * (row.J - 1) * term;
+        r.g_pt += row.I * row.J * term;
+    }
+    r.g_p /= pi;
+    r.g_pp /= pi * pi;
+    r.g_t /= t;
+    r.g_tt /= t * t;
+    r.g_pt /= pi * t;
+    return r;
+}
+
+}  // namespace
+
+// IF97 eq. 5, with theta = T/1 K, in MPa.
+double boundary23Pressure_MPa(double T_K)
+{
+    return nB23[1] + nB23[2] * T_K + nB23[3] * T_K * T_K;
+}
+
+// IF97 eq. 6, with pi = p/1 MPa, in K.
+double boundary23Temperature_K(double p_MPa)
+{
+    return nB23[4] + std::sqrt((p_MPa - nB23[5]) / nB23[3]);
+}
+
+// IF97 table 12: the properties from gamma = gamma° + gamma^r (eq. 15).
+Region2 region2(double p_MPa, double T_K)
+{
+    const double pi = p_MPa;
+    const double tau = Tstar_K / T_K;
+    const Gibbs o = idealPart(pi, tau);
+    const Gibbs r = residualPart(pi, tau);
+    const double RT_kJkg = R_kJkgK * T_K;
+
+    const double g_t = o.g_t + r.g_t;
+    const double g_tt = o.g_tt + r.g_tt;
+    const double piGrP = pi * r.g_p;
+    const double expansion = 1.0 + piGrP - tau * pi * r.g_pt;
+    const double compression = 1.0 - pi * pi * r.g_pp;
+
+    Region2 s;
+    // RT/p in kJ/(kg MPa) is 1e-3 m3/kg.
+    s.v_m3kg = RT_kJkg / p_MPa * (1.0 + piGrP) * 1e-3;
+    s.h_kJkg = RT_kJkg * tau * g_t;
+    s.u_kJkg = RT_kJkg * (tau * g_t - (1.0 + piGrP));
+    s.s_kJkgK = R_kJkgK * (tau * g_t - (o.g + r.g));
+    s.cp_kJkgK = -R_kJkgK * tau * tau * g_tt;
+    s.cv_kJkgK = R_kJkgK * (-tau * tau * g_tt - expansion * expansion / compression);
+    const double w2 = 1e3 * RT_kJkg * (1.0 + 2.0 * piGrP + piGrP * piGrP)
+        / (compression + expansion * expansion / (tau * tau * g_tt));
+    s.w_ms = std::sqrt(w2);
+    return s;
+}
+
+}  // namespace water
