@@ -58,8 +58,7 @@ void setUpApplication()
     // for the Latin texts; the Chinese ones fall back to the system's Chinese
     // user-interface face, as on Chinese Windows.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Microsoft YaHei UI"),
-                                QStringLiteral("SimSun")});
+        {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Microsoft YaHei UI"), QStringLiteral("SimSun")});
 #else
     honourFontconfigHinting();
     // The form asks for "MS Sans Serif", which Linux lacks. DejaVu Sans
