@@ -20,8 +20,9 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
 #include <windows.h>
+// Needs the declarations of windows.h.
+#include <shellapi.h>
 #endif
 
 #ifndef KVCALC_VERSION
