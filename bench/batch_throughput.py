@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Throughput of `kvcalc-cli --batch` on a million-row CSV file.
 
-Usage: batch_throughput.py PATH/TO/kvcalc-cli [--rows N] [--runs N]
+Usage: batch_throughput.py PATH/TO/kvcalc-cli [--rows N] [--runs N] [--codes all|eight|iec]
 
 Writes a CSV of mixed calculations with realistic inputs (and a few rows
-that fail: empty or bad texts, zero pressure drops) to a temporary folder,
+that fail: empty or bad texts, zero pressure drops) to a temporary folder:
+the eight textbook calculations and the three sizings by the standard in
+turn (--codes all, the default), or only one of the two kinds. Half of the
+standard's rows have a valve size, and half of those reducers. It then
 runs the tool on it several times with its output going to /dev/null, and
 prints the median wall time, the rows per second and the peak resident set
 size of the tool. A benchmark, not a test: it checks only that every run
@@ -21,7 +24,8 @@ import sys
 import tempfile
 import time
 
-COLUMNS = ["id", "code", "p1", "p2", "q", "r", "fl", "pc", "pv", "qn", "rn", "t", "gs", "tsh"]
+COLUMNS = ["id", "code", "p1", "p2", "q", "r", "fl", "pc", "pv", "qn", "rn", "t", "gs", "tsh",
+           "w", "rho", "m", "gamma", "z", "xt", "fd", "mu", "d", "d1", "d2"]
 
 TIME = "/usr/bin/time"
 
@@ -34,6 +38,14 @@ INPUTS = {
     "nbhqt": ["p1", "p2", "gs", "fl"],
     "ogrqt": ["p1", "p2", "gs", "tsh"],
     "ngrqt": ["p1", "p2", "gs", "tsh", "fl"],
+}
+
+# The standard's sizings: required fields; the valve's fields are added by
+# standard_fields().
+IEC_INPUTS = {
+    "iec-liquid": ["p1", "p2", "q", "rho", "pv", "pc", "fl"],
+    "iec-gas": ["p1", "p2", "qn", "t", "m", "gamma", "z", "xt"],
+    "iec-steam": ["p1", "p2", "w", "xt"],
 }
 
 
@@ -63,9 +75,48 @@ def field_value(rng, suffix, p1):
     raise ValueError(suffix)
 
 
-def write_input(path, rows, seed=20240601):
+def standard_fields(rng, code, p1, cells):
+    """The standard's field texts: realistic values, the valve's size and
+    reducers on some rows, a mass flow in place of a volume flow on some."""
+    cells["p1"] = f"{p1:.0f}"
+    cells["p2"] = f"{p1 * rng.uniform(0.2, 0.95):.1f}"
+    cells["xt"] = f"{rng.uniform(0.3, 0.8):.2f}"
+    if code == "iec-liquid":
+        cells["rho"] = f"{rng.uniform(600, 1400):.1f}"
+        cells["pv"] = f"{rng.uniform(1, 0.5 * p1):.1f}"
+        cells["pc"] = f"{rng.uniform(2000, 22000):.0f}"
+        cells["fl"] = f"{rng.uniform(0.5, 0.98):.2f}"
+        cells["xt"] = ""
+        flow, mu = "q", rng.uniform(0.2, 5)
+    elif code == "iec-gas":
+        cells["t"] = f"{rng.uniform(-20, 300):.1f}"
+        cells["m"] = f"{rng.uniform(2, 100):.2f}"
+        cells["gamma"] = f"{rng.uniform(1.1, 1.67):.3f}"
+        cells["z"] = f"{rng.uniform(0.8, 1.0):.3f}"
+        flow, mu = "qn", rng.uniform(0.01, 0.03)
+    else:
+        # Above the saturation temperature at 2.5 MPa, or saturated.
+        cells["t"] = f"{rng.uniform(230, 450):.1f}" if rng.random() < 0.7 else ""
+        flow, mu = "w", None
+    if flow != "w" and rng.random() < 0.3:
+        flow = "w"
+    cells[flow] = f"{rng.uniform(100, 20000):.0f}" if flow == "w" else f"{rng.uniform(1, 400):.2f}"
+    if rng.random() < 0.5:
+        d = rng.choice([25, 40, 50, 80, 100, 150, 200])
+        cells["d"] = str(d)
+        cells["fd"] = f"{rng.uniform(0.3, 1.0):.2f}"
+        if code != "iec-liquid":
+            cells["fl"] = f"{rng.uniform(0.5, 0.98):.2f}"
+        if mu is not None:
+            cells["mu"] = f"{mu:.4f}"
+        if rng.random() < 0.5:
+            cells["d1"] = cells["d2"] = str(int(d * rng.choice([1.5, 2])))
+    return cells
+
+
+def write_input(path, rows, kinds, seed=20240601):
     rng = random.Random(seed)
-    codes = list(INPUTS)
+    codes = (list(INPUTS) if kinds != "iec" else []) + (list(IEC_INPUTS) if kinds != "eight" else [])
     with open(path, "w", encoding="utf-8", newline="") as out:
         out.write(",".join(COLUMNS) + "\n")
         for i in range(rows):
@@ -74,15 +125,20 @@ def write_input(path, rows, seed=20240601):
             cells = dict.fromkeys(COLUMNS, "")
             cells["id"] = str(i)
             cells["code"] = code
-            for suffix in INPUTS[code]:
-                cells[suffix] = field_value(rng, suffix, p1)
+            if code in INPUTS:
+                inputs = INPUTS[code]
+                for suffix in inputs:
+                    cells[suffix] = field_value(rng, suffix, p1)
+            else:
+                inputs = IEC_INPUTS[code]
+                standard_fields(rng, code, p1, cells)
             fault = rng.random()
             if fault < 0.01:
                 cells["p1"] = ""
             elif fault < 0.02:
                 cells["p2"] = cells["p1"]
             elif fault < 0.025:
-                cells[INPUTS[code][-1]] = '"1,5"'
+                cells[inputs[-1]] = '"1,5"'
             out.write(",".join(cells[c] for c in COLUMNS) + "\n")
 
 
@@ -115,12 +171,14 @@ def main():
     parser.add_argument("tool", help="path to the built kvcalc-cli")
     parser.add_argument("--rows", type=int, default=1_000_000)
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--codes", choices=["all", "eight", "iec"], default="all",
+                        help="which calculations the rows mix (default: all eleven)")
     args = parser.parse_args()
     tool = os.path.abspath(args.tool)
 
     with tempfile.TemporaryDirectory(prefix="kvcalc-bench-") as folder:
         path = os.path.join(folder, "rows.csv")
-        write_input(path, args.rows)
+        write_input(path, args.rows, args.codes)
         size = os.path.getsize(path)
 
         checked = os.path.join(folder, "answers.csv")
@@ -137,7 +195,8 @@ def main():
             peaks.append(peak)
 
     median = statistics.median(walls)
-    print(f"input: {args.rows} rows, {size / 1e6:.1f} MB; {args.runs} runs, output to /dev/null")
+    print(f"input: {args.rows} rows of {args.codes} codes, {size / 1e6:.1f} MB; {args.runs} runs, "
+          "output to /dev/null")
     print(f"wall time: median {median:.3f} s (min {min(walls):.3f}, max {max(walls):.3f})")
     print(f"throughput: {args.rows / median:,.0f} rows/s, {size / median / 1e6:.0f} MB/s")
     print(f"peak RSS: {max(peaks) / 1024:.1f} MiB")

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Calculations.h"
+#include "IecCodes.h"
 #include "Tool.h"
 
 #ifdef _WIN32
@@ -35,7 +36,7 @@ constexpr std::string_view kUsage =
     "Usage: kvcalc-cli [OPTIONS] CODE SUFFIX=TEXT...\n"
     "       kvcalc-cli [OPTIONS] --batch [FILE]\n";
 
-constexpr std::string_view kFooter = R"(Fields (SUFFIX):
+constexpr std::string_view kFields = R"(Fields (SUFFIX):
   p1, p2  pressure before and after the valve (kPa)
   q       liquid volume flow (m3/h)         r    liquid density (g/cm3)
   fl      pressure-recovery factor FL
@@ -45,7 +46,9 @@ constexpr std::string_view kFooter = R"(Fields (SUFFIX):
   rn      gas density, normal state (g/L)   t    gas temperature (C)
   gs      steam mass flow (kg/h)            tsh  superheat temperature (C)
 
-TEXT is used exactly as given, spaces included; a field not given is an
+)";
+
+constexpr std::string_view kFooter = R"(TEXT is used exactly as given, spaces included; a field not given is an
 empty text, which the calculation rejects like an empty box. A TEXT that
 begins with '-' needs no quoting: it always follows SUFFIX=, as in q=-25.
 
@@ -179,7 +182,7 @@ int main(int argc, char** argv) {
 
     CLI::App app("kvcalc-cli: control valve flow coefficient (Kv/Cv) calculator", "kvcalc-cli");
     app.formatter(std::make_shared<Formatter>());
-    app.footer(codeList() + std::string(kFooter));
+    app.footer(codeList() + std::string(kFields) + kvcli::iecHelpText() + std::string(kFooter));
     app.set_version_flag("--version", "kvcalc-cli " KVCALC_VERSION);
 
     std::vector<std::string> arguments;
@@ -191,7 +194,8 @@ int main(int argc, char** argv) {
                                  "omitted or '-'")
                       ->expected(0, 1)
                       ->type_name("[FILE]");
-    app.add_flag("--details", details, "Also print the flow state and Cv");
+    app.add_flag("--details", details,
+        "Also print the flow state and Cv; for the iec- codes, every factor, the equations and the assumptions");
     app.add_option("--decimal-separator", separatorText,
                    "Decimal separator for reading and writing numbers (default: the "
                    "locale's, '.' when it has none of one byte)")

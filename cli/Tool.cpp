@@ -6,6 +6,7 @@
 #include "Calculations.h"
 #include "Csv.h"
 #include "Errors.h"
+#include "IecCodes.h"
 
 namespace kvcli {
 
@@ -29,6 +30,7 @@ std::string allCodes() {
         if (!text.empty()) text += ' ';
         text += calc.code;
     }
+    for (const IecCode& code : iecCodes()) (text += ' ') += code.code;
     return text;
 }
 
@@ -39,36 +41,38 @@ const std::string kEmpty;
 int runSingle(std::string_view code, std::span<const std::string> assignments, bool details,
               char separator, std::ostream& out, std::ostream& err) {
     const kv::Calculation* calc = kv::findCalculation(code);
-    if (!calc)
+    const IecCode* sizing = calc ? nullptr : findIecCode(code);
+    if (!calc && !sizing)
         throw UsageError("unknown calculation code '" + std::string(code) +
                          "' (the codes are: " + allCodes() + ")");
+    const std::span<const std::string_view> inputs = calc ? calc->inputs : sizing->inputs;
 
-    std::array<std::string, kv::kFieldSuffixes.size()> texts;
-    std::array<bool, kv::kFieldSuffixes.size()> given{};
+    std::array<std::string, kToolSuffixes.size()> texts;
+    std::array<bool, kToolSuffixes.size()> given{};
     for (const std::string& arg : assignments) {
         const auto eq = arg.find('=');
         if (eq == std::string::npos)
             throw UsageError("argument '" + arg + "' is not of the form SUFFIX=TEXT");
         const std::string_view suffix = std::string_view(arg).substr(0, eq);
-        const int index = kv::fieldIndex(suffix);
+        const int index = toolFieldIndex(suffix);
         if (index < 0)
             throw UsageError("unknown field '" + std::string(suffix) +
-                             "' (the fields are: " + joined(kv::kFieldSuffixes) + ")");
-        if (std::find(calc->inputs.begin(), calc->inputs.end(), suffix) == calc->inputs.end())
+                             "' (the fields are: " + joined(kToolSuffixes) + ")");
+        if (std::find(inputs.begin(), inputs.end(), suffix) == inputs.end())
             throw UsageError(std::string(code) + " does not use field '" + std::string(suffix) +
-                             "' (its fields are: " + joined(calc->inputs) + ")");
+                             "' (its fields are: " + joined(inputs) + ")");
         if (given[index])
             throw UsageError("field '" + std::string(suffix) + "' is given twice");
         given[index] = true;
         texts[index] = arg.substr(eq + 1);
     }
+    const auto text = [&texts](std::string_view suffix) {
+        const int index = toolFieldIndex(suffix);
+        return index < 0 ? std::string() : texts[index];
+    };
+    if (sizing) return runIecSingle(*sizing, text, details, separator, out, err);
 
-    const kv::Fields fields(
-        [&texts](std::string_view suffix) {
-            const int index = kv::fieldIndex(suffix);
-            return index < 0 ? std::string() : texts[index];
-        },
-        separator);
+    const kv::Fields fields(text, separator);
     kv::Result result;
     try {
         result = calc->run(fields);
@@ -101,7 +105,8 @@ public:
           char separator)
         : reader_(in), inputName_(inputName), out_(out), err_(err), separator_(separator),
           fields_([this](std::string_view suffix) { return std::string(field(suffix)); },
-                  separator) {
+                  separator),
+          iecFields_([this](std::string_view suffix) { return std::string(field(suffix)); }) {
         columnOf_.fill(kNoColumn);
     }
 
@@ -109,7 +114,7 @@ public:
 
 private:
     const std::string& field(std::string_view suffix) const {
-        const int index = kv::fieldIndex(suffix);
+        const int index = toolFieldIndex(suffix);
         const std::size_t column = index < 0 ? kNoColumn : columnOf_[index];
         return column == kNoColumn ? kEmpty : row_[column];
     }
@@ -135,9 +140,10 @@ private:
 
     std::size_t columns_ = 0;
     std::size_t codeColumn_ = kNoColumn;
-    std::array<std::size_t, kv::kFieldSuffixes.size()> columnOf_{};
+    std::array<std::size_t, kToolSuffixes.size()> columnOf_{};
     const std::string* row_ = nullptr;
     kv::Fields fields_;
+    iec::FieldReader iecFields_;
     std::string buffer_;
 };
 
@@ -159,7 +165,7 @@ bool Batch::readHeader() {
         std::size_t* slot = nullptr;
         if (name == "code") {
             slot = &codeColumn_;
-        } else if (const int index = kv::fieldIndex(name); index >= 0) {
+        } else if (const int index = toolFieldIndex(name); index >= 0) {
             slot = &columnOf_[index];
         }
         if (!slot) continue;
@@ -187,14 +193,18 @@ void Batch::answer(std::span<const std::string> cells) {
         buffer_ += ',';
     }
     const std::string& code = cells[codeColumn_];
+    row_ = cells.data();
     const kv::Calculation* calc = kv::findCalculation(code);
     if (!calc) {
+        if (const IecCode* sizing = findIecCode(code)) {
+            appendIecAnswer(buffer_, *sizing, iecFields_, separator_);
+            return;
+        }
         buffer_ += ',';
         appendCsvCell(buffer_, "unknown calculation code '" + code + "'");
         buffer_ += ",,\n";
         return;
     }
-    row_ = cells.data();
     try {
         const kv::Result result = calc->run(fields_);
         appendCsvCell(buffer_, result.text);

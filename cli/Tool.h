@@ -3,7 +3,9 @@
 // SUFFIX=TEXT arguments, or a CSV stream of rows, each a calculation.
 //
 // Field texts go to the core exactly as given; a field not given is an empty
-// text, as an empty edit box would be.
+// text, as an empty edit box would be. The codes of the sizings by IEC
+// 60534-2-1 (IecCodes.h) run beside the eight; for them an empty text is a
+// field not given.
 
 #include <array>
 #include <istream>
@@ -22,9 +24,9 @@ public:
 };
 
 // Runs CODE with SUFFIX=TEXT arguments. Prints the result text (with
-// `details`, also the flow state and Cv) and returns 0, or prints the
-// message box text to `err` and returns 1; 2 when the output cannot be
-// written. Throws UsageError.
+// `details`, also the flow state and Cv, or a sizing's every factor) and
+// returns 0, or prints the message box text (a sizing's message) to `err`
+// and returns 1; 2 when the output cannot be written. Throws UsageError.
 int runSingle(std::string_view code, std::span<const std::string> assignments, bool details,
               char separator, std::ostream& out, std::ostream& err);
 

@@ -27,6 +27,12 @@ done
 desktop-file-validate "$stage/usr/share/applications/cn.qingyu.KvCalc.desktop"
 appstreamcli validate --no-net "$stage/usr/share/metainfo/cn.qingyu.KvCalc.metainfo.xml"
 "$stage/usr/bin/kvcalc-cli" olkv p1=600 p2=400 q=25 r=1 | grep -qx '17.68' || fail "installed kvcalc-cli gives a wrong result"
+# Qt's Chinese texts travel inside the program, as a resource named for the
+# catalogue (rcc stores the names in UTF-16).
+carries_translation() {
+    python3 -c 'import sys; sys.exit("qtbase_zh_CN.qm".encode("utf-16-be") not in open(sys.argv[1], "rb").read())' "$1"
+}
+carries_translation "$stage/usr/bin/kvcalc" || fail "installed kvcalc lacks Qt's Chinese translation"
 echo "installed files:"
 (cd "$stage" && find . -type f | sort)
 
@@ -43,4 +49,6 @@ done
 for f in $expected; do
     echo "$contents" | grep -q " \./$f\$" || fail ".deb lacks /$f"
 done
+dpkg-deb -x "$deb" "$stage/deb"
+carries_translation "$stage/deb/usr/bin/kvcalc" || fail "the .deb's kvcalc lacks Qt's Chinese translation"
 echo "check-install: ok"

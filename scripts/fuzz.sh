@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVCALC_FUZZ=ON \
     -DKVCALC_BUILD_UI=OFF -DKVCALC_BUILD_BENCHMARKS=OFF -DBUILD_TESTING=OFF \
     -DKVCALC_SANITIZE=address,undefined -DKVCALC_WERROR=ON >/dev/null
-targets="fuzz_number_syntax fuzz_result_format fuzz_calculations"
+targets="fuzz_number_syntax fuzz_result_format fuzz_calculations fuzz_iec"
 # shellcheck disable=SC2086
 cmake --build build/fuzz --target $targets
 

@@ -1,15 +1,20 @@
 #include "Application.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
+#include <QStyle>
 #include <QThreadPool>
+#include <QTranslator>
 
 #ifndef Q_OS_WIN
 #include <fontconfig/fontconfig.h>
 #endif
+
+#include "PlainGroupBoxStyle.h"
 
 namespace kv::ui {
 
@@ -41,6 +46,19 @@ void honourFontconfigHinting()
 
 }  // namespace
 
+void loadQtTranslations()
+{
+    static bool loaded = false;
+    if (loaded || !QCoreApplication::instance())
+        return;
+    loaded = true;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral(":/translations/qtbase_zh_CN.qm")))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
 void setUpApplication()
 {
     QGuiApplication::setApplicationDisplayName(applicationTitle());
@@ -61,6 +79,9 @@ void setUpApplication()
         {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Microsoft YaHei UI"), QStringLiteral("SimSun")});
 #else
     honourFontconfigHinting();
+    // Whichever style the platform or QT_STYLE_OVERRIDE chose, with white
+    // group boxes.
+    QApplication::setStyle(new PlainGroupBoxStyle(QApplication::style()->name()));
     // The form asks for "MS Sans Serif", which Linux lacks. DejaVu Sans
     // takes the Latin texts and WenQuanYi Micro Hei the Chinese ones: at
     // 8 pt both keep the 13 px line the layout was made for and the four top

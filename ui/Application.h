@@ -13,4 +13,11 @@ QString applicationTitle();
 // Needs the QApplication; call it before any text is measured.
 void setUpApplication();
 
+// Qt's own texts (the edit boxes' menu, the error box's button) in Chinese,
+// whatever the user's locale, from the copy of Debian's qtbase_zh_CN the
+// program carries. Loaded the first time such a text is made, not at
+// start-up, which would decompress the catalogue in every run; later calls
+// do nothing.
+void loadQtTranslations();
+
 }  // namespace kv::ui

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QPixmap>
 
 namespace {
@@ -57,6 +58,17 @@ BitBtn::BitBtn(QWidget* parent) : QPushButton(parent)
     // only when no modifier is held); a focused auto-default button would
     // also take Shift+Enter.
     setAutoDefault(false);
+}
+
+void BitBtn::keyPressEvent(QKeyEvent* e)
+{
+    // A default button clicks itself on Enter with any modifier held. Here
+    // the flag gives the look alone: the key goes on to the window.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        e->ignore();
+        return;
+    }
+    QPushButton::keyPressEvent(e);
 }
 
 void BitBtn::setGlyph(const QString& path)

@@ -20,6 +20,9 @@ public:
     // a picture that cannot be read leaves no glyph.
     void setGlyph(const QString& path);
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     QString glyph_;
 };

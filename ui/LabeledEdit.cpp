@@ -2,8 +2,15 @@
 
 #include <QEvent>
 
+#include <limits>
+
+#include "Application.h"
+
 LabeledEdit::LabeledEdit(QWidget* parent) : QLineEdit(parent), label_(new TextLabel(parent))
 {
+    // Qt would cut a longer text at 32,767 characters without a word, and
+    // the calculation would then read another text than the one pasted.
+    setMaxLength(std::numeric_limits<int>::max());
     label_->installEventFilter(this);
     placeLabel();
 }
@@ -26,14 +33,30 @@ void LabeledEdit::setLabelText(const QString& text)
     if (!label_)
         return;
     label_->setText(text);
+    setAccessibleName(spokenName(text));
     // A hidden label gets its resize event only when shown.
     placeLabel();
+}
+
+QString LabeledEdit::spokenName(const QString& labelText)
+{
+    QString name = labelText.trimmed();
+    if (name.endsWith(u'：') || name.endsWith(u':'))
+        name.chop(1);
+    return name.trimmed();
 }
 
 void LabeledEdit::placeLabel()
 {
     if (label_)
         label_->move(x() - kLabelSpacing - label_->width(), y() + (height() - label_->height()) / 2);
+}
+
+void LabeledEdit::contextMenuEvent(QContextMenuEvent* e)
+{
+    // The menu's texts are made now, in Chinese.
+    kv::ui::loadQtTranslations();
+    QLineEdit::contextMenuEvent(e);
 }
 
 bool LabeledEdit::event(QEvent* e)

@@ -5,7 +5,7 @@
 // its text, so leading and trailing spaces in the text move the visible
 // characters. Its right edge stays 3 px left of the edit and it is centred
 // on the edit's height by integer division, whichever of the two moves or
-// changes size.
+// changes size. The field takes texts of any length.
 
 #include <QLineEdit>
 #include <QPointer>
@@ -27,7 +27,12 @@ public:
     void setLabelText(const QString& text);
     TextLabel* label() const { return label_; }
 
+    // What a screen reader says for the field: its label as shown, without
+    // the spaces around it and the closing colon. Set with the label text.
+    static QString spokenName(const QString& labelText);
+
 protected:
+    void contextMenuEvent(QContextMenuEvent* e) override;
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void moveEvent(QMoveEvent* e) override;

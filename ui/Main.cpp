@@ -5,16 +5,17 @@
 #include <QFont>
 #include <QLineEdit>
 #include <QPalette>
-#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 
 #include "Calculations.h"
+#include "Centring.h"
 #include "ErrorHandler.h"
+#include "FieldDescriptions.h"
+#include "ResultPanel.h"
 #include "ui_Main.h"
 
 char decimalSeparatorOf(const QLocale& locale)
@@ -82,11 +83,9 @@ TMain_Form::TMain_Form(char decimalSeparator, QWidget* parent)
     switchOn(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1);
     switchOn(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + std::max(0, (area.width() - width()) / 2),
-             area.y() + std::max(0, (area.height() - height()) / 2));
-    }
+    kv::ui::centreWhenShown(*this);
+    kv::ui::describeFields(*this);
+    resultPanel_ = new ResultPanel(*this, decimalSeparator_, ui->StatusBar1);
     ui->Page_Control->setFocus();
 }
 
@@ -111,6 +110,7 @@ void TMain_Form::calculate(std::string_view code)
             [&](std::string_view suffix) { return field(code, suffix).text().toStdString(); }, decimalSeparator_);
         const kv::Result result = calculation->run(fields);
         field(code, "result").setText(QString::fromStdString(result.text));
+        resultPanel_->record(code, result);
     });
 }
 

@@ -8,8 +8,10 @@
 // (ErrorHandler.h); the result field then keeps its text.
 //
 // Controls, captions, places, tab order and the click bindings all come from
-// Main.ui. Beyond the keys of the window and the status bar's address, the
-// code here only reads and writes field texts.
+// Main.ui. Beyond the keys of the window, the status bar's address, the
+// flow state and Cv in the status bar's second panel (ResultPanel.h) and the
+// fields' descriptions for screen readers, the code here only reads and
+// writes field texts.
 
 #include <QLocale>
 #include <QWidget>
@@ -18,6 +20,7 @@
 #include <string_view>
 
 class QLineEdit;
+class ResultPanel;
 
 namespace Ui {
 class TMain_Form;
@@ -54,4 +57,5 @@ private:
 
     std::unique_ptr<Ui::TMain_Form> ui;
     const char decimalSeparator_;
+    ResultPanel* resultPanel_ = nullptr;  // owned by the status bar
 };

@@ -53,6 +53,8 @@ RESULT = re.compile(rb" *-?[0-9]+\.[0-9][0-9]|-?[0-9](?:\.[0-9]+)?E-?[0-9][0-9]+
 CONVERSION = re.compile(rb"'.*' is not a valid floating point value\.", re.S)
 ARITHMETIC = {b"Floating point division by zero.", b"Invalid floating point operation.",
               b"Floating point overflow."}
+# The standard's sizings: Kv and Cv to four significant digits.
+FOUR_DIGITS = re.compile(rb"-?[0-9]+(?:\.[0-9]+)?|-?[0-9]\.[0-9]{3}E-?[0-9]{2,3}")
 REPORT = re.compile(rb"kvcalc-cli: standard input: line ([0-9]+): (.*)")
 ENV = {"LC_ALL": "C", "PATH": "/usr/bin:/bin"}
 
@@ -96,8 +98,29 @@ def cv_problem(result, cv):
     return None
 
 
+def four_digits_problem(result, cv):
+    """What is wrong with a result and Cv pair of the standard's sizings, or None."""
+    for name, cell in (("result", result), ("Cv", cv)):
+        digits = re.sub(rb"E.*|[-.]", b"", cell).lstrip(b"0")
+        if not FOUR_DIGITS.fullmatch(cell) or len(digits.rstrip(b"0")) > 4 or len(digits) < 4:
+            return f"a {name} text that is not four significant digits"
+    kv, cv_value = float(result), float(cv)
+    # Each is within half a unit of its fourth digit.
+    if abs(cv_value - 1.1561 * kv) > 1.1e-3 * abs(cv_value):
+        return "a Cv that is not 1.1561 times the result"
+    return None
+
+
 def answer_problem(code, result, error, state, cv):
     """What is wrong with the answer to a row of a known code, or None."""
+    if code in gen.IEC_INPUTS:
+        if error:
+            if result or state or cv:
+                return "a failed row with a result, state or Cv"
+            return None if error.endswith(b".") else "an error message without its full stop"
+        if state not in (gen.CHOKED.encode(), gen.NORMAL.encode()):
+            return f"state {state.decode(errors='replace')!r} for {code}"
+        return four_digits_problem(result, cv)
     if error:
         if result or state or cv:
             return "a failed row with a result, state or Cv"
@@ -328,7 +351,17 @@ def check_samples(tool, samples, failures):
     for line, code, args, cells in samples:
         proc = subprocess.run([tool, "--details", "--decimal-separator", ".", code] +
                               [raw(a) for a in args], capture_output=True, env=ENV)
-        if proc.returncode == 0:
+        if proc.returncode == 0 and code in gen.IEC_INPUTS:
+            # result, kv, cv at full precision, state, and further details.
+            m = re.match(rb"result: (.*)\nkv: .*\ncv: (.*)\nstate: (.*)\n", proc.stdout)
+            if not m:
+                failures.add(f"line {line}: single mode printed {shown(proc.stdout)}")
+                continue
+            cv = float(m.group(2))
+            if abs(float(cells[3] or b"nan") - cv) > 5.1e-4 * abs(cv):
+                failures.add(f"line {line}: batch gives Cv {cells[3]}, single mode {cv} for {code} {args}")
+            want = [m.group(1), b"", m.group(3), cells[3]]
+        elif proc.returncode == 0:
             m = re.fullmatch(rb"result: (.*)\nstate: (.*)\ncv: (.*)\n", proc.stdout)
             if not m:
                 failures.add(f"line {line}: single mode printed {shown(proc.stdout)}")

@@ -4,12 +4,14 @@
 Usage: gen_stress_csv.py [--rows N] [--seed S] CSV EXPECT
 
 Writes CSV, deterministically from the seed: a header (byte order mark,
-`code`, the twelve field columns and four passthrough columns, in shuffled
-order, one of them needing quotes) and N records mixing
-  - realistic rows of every code, some with decorated numbers;
+`code`, the field columns and four passthrough columns, in shuffled order,
+one of them needing quotes) and N records mixing
+  - realistic rows of every code, the eight and the standard's sizings,
+    some with decorated numbers;
   - rows whose results the documentation's worked examples state;
   - rejected field texts (tabs, commas, CRLF, non-UTF-8, NUL, ...) and
-    unknown codes, whose error texts follow from the number syntax alone;
+    unknown codes, whose error texts follow from the number syntax alone
+    (the standard's sizings put the field's suffix in front);
   - hostile passthrough cells: quotes, commas, embedded LF and CRLF, lone
     CRs, tabs, \\xff\\xfe, NUL, cells of 100 KB and one of 1 MB;
   - malformed lines: too few or too many cells (one of 100,000 cells, and
@@ -47,7 +49,8 @@ import struct
 import sys
 from decimal import ROUND_HALF_UP, Decimal
 
-FIELDS = ["p1", "p2", "q", "r", "fl", "pc", "pv", "qn", "rn", "t", "gs", "tsh"]
+FIELDS = ["p1", "p2", "q", "r", "fl", "pc", "pv", "qn", "rn", "t", "gs", "tsh",
+          "w", "rho", "m", "gamma", "z", "xt", "fd", "mu", "d", "d1", "d2"]
 PASSTHROUGH = ["id", "note", "Code", 'odd "name", here']
 
 INPUTS = {
@@ -61,13 +64,21 @@ INPUTS = {
     "ngrqt": ["p1", "p2", "gs", "tsh", "fl"],
 }
 STATELESS = {"olkv", "ogrqt"}
+# The sizings by IEC 60534-2-1 and every field each reads; a row gives some.
+IEC_INPUTS = {
+    "iec-liquid": ["p1", "p2", "q", "w", "rho", "pv", "pc", "fl", "fd", "mu", "d", "d1", "d2"],
+    "iec-gas": ["p1", "p2", "qn", "w", "t", "m", "gamma", "z", "xt", "fd", "fl", "mu", "d", "d1", "d2"],
+    "iec-steam": ["p1", "p2", "w", "xt", "t", "fd", "fl", "d", "d1", "d2"],
+}
 CHOKED, NORMAL = "阻塞流动", "一般流动"
 DIV_ZERO = "Floating point division by zero."
 INVALID = "Invalid floating point operation."
 
 
-def conversion_error(text):
-    return b"'" + text + b"' is not a valid floating point value."
+def conversion_error(text, suffix=None):
+    """The eight's message, or with a suffix the standard's sizings'."""
+    message = b"'" + text + b"' is not a valid floating point value."
+    return message if suffix is None else suffix.encode() + b": " + message
 
 
 # Worked examples: code, fields, result text, state, and the Kv that the
@@ -241,6 +252,51 @@ def realistic(rng, code):
     return fields
 
 
+def realistic_iec(rng, code):
+    """Field texts of a sizing by the standard: everyday values, a valve size
+    and reducers on some rows, a mass flow for a volume flow on some; some
+    rows fail (no pressure drop, a flow too large for the valve, steam below
+    its saturation temperature)."""
+    p1 = rng.uniform(150, 2500)
+    fields = {"p1": f"{p1:.0f}", "p2": f"{p1 * rng.uniform(0.1, 1.02):.1f}"}
+    if code == "iec-liquid":
+        fields.update(rho=f"{rng.uniform(600, 1400):.1f}", pv=f"{rng.uniform(1, 0.5 * p1):.1f}",
+                      pc=f"{rng.uniform(2000, 22000):.0f}", fl=f"{rng.uniform(0.5, 0.98):.2f}")
+        flow, mu = "q", f"{rng.uniform(0.2, 5):.4f}"
+    elif code == "iec-gas":
+        fields.update(t=f"{rng.uniform(-20, 300):.1f}", m=f"{rng.uniform(2, 100):.2f}",
+                      gamma=f"{rng.uniform(1.1, 1.67):.3f}", z=f"{rng.uniform(0.8, 1.0):.3f}",
+                      xt=f"{rng.uniform(0.3, 0.8):.2f}")
+        flow, mu = "qn", f"{rng.uniform(0.01, 0.03):.4f}"
+    else:
+        fields["xt"] = f"{rng.uniform(0.3, 0.8):.2f}"
+        if rng.random() < 0.7:
+            fields["t"] = f"{rng.uniform(150, 450):.1f}"
+        flow, mu = "w", None
+    if flow != "w" and rng.random() < 0.3:
+        flow = "w"
+    fields[flow] = f"{rng.uniform(100, 20000):.0f}" if flow == "w" else f"{rng.uniform(1, 400):.2f}"
+    if rng.random() < 0.5:
+        d = rng.choice([15, 25, 50, 100, 150, 200])
+        fields.update(d=str(d), fd=f"{rng.uniform(0.3, 1.0):.2f}")
+        if code != "iec-liquid":
+            fields["fl"] = f"{rng.uniform(0.5, 0.98):.2f}"
+        if mu is not None:
+            fields["mu"] = mu
+        if rng.random() < 0.5:
+            fields["d1"] = fields["d2"] = str(d * rng.choice([1.5, 2]))
+    for suffix, value in fields.items():
+        decoration = rng.random()
+        if decoration < 0.02:
+            value = " " + value + "  "
+        elif decoration < 0.03:
+            value = "+" + value
+        elif decoration < 0.04:
+            value = f"{float(value):.3e}"
+        fields[suffix] = value.encode()
+    return fields
+
+
 class Writer:
     """Writes records and their expectations, counting physical lines."""
 
@@ -323,7 +379,9 @@ def generate(csv_file, expect_file, rows, seed):
     spaces_600 = b" " * 100_000 + b"600" + b" " * 1000
 
     pool = {code: [realistic(rng, code) for _ in range(2048)] for code in INPUTS}
+    pool.update({code: [realistic_iec(rng, code) for _ in range(2048)] for code in IEC_INPUTS})
     codes = list(INPUTS)
+    every_code = codes + list(IEC_INPUTS)
     valid_count = 0
 
     def base(code, fields, line_id):
@@ -338,8 +396,9 @@ def generate(csv_file, expect_file, rows, seed):
             cells[col["Code"]] = rng.choice(CODE_NOTES)
         cells[col['odd "name", here']] = str(rng.randrange(1000)).encode()
         decode = code.decode("latin-1") if isinstance(code, bytes) else code
-        if decode in INPUTS and rng.random() < 0.1:
-            unused = [s for s in FIELDS if s not in INPUTS[decode]]
+        reads = INPUTS.get(decode) or IEC_INPUTS.get(decode)
+        if reads and rng.random() < 0.1:
+            unused = [s for s in FIELDS if s not in reads]
             if unused:
                 cells[col[rng.choice(unused)]] = rng.choice(JUNK)
         return cells
@@ -444,12 +503,13 @@ def generate(csv_file, expect_file, rows, seed):
             continue
         r = rng.random()
         if r < 0.78:
-            code = codes[i % len(codes)]
+            code = every_code[i % len(every_code)]
             fields = pool[code][rng.randrange(2048)]
             cells = base(code, fields, w.line)
             valid_count += 1
-            if valid_count % 20_000 == 1:
-                args = [text(s.encode() + b"=" + fields[s]) for s in INPUTS[code]]
+            # A run of samples, so that every code has some.
+            if valid_count % 100_000 < len(every_code):
+                args = [text(s.encode() + b"=" + fields[s]) for s in fields]
                 w.row(rng, cells, "S", code, args)
             else:
                 w.row(rng, cells, "R", code)
@@ -474,8 +534,14 @@ def generate(csv_file, expect_file, rows, seed):
             long_row(rng.randrange(6))
         elif r < 0.94:
             malformed(rng.randrange(4))
+        elif r < 0.95:
+            # The standard's sizings read p1 first.
+            code = rng.choice(list(IEC_INPUTS))
+            bad = rng.choice(REJECTED)
+            fields = dict(rng.choice(pool[code]), p1=bad)
+            known_row(code, fields, "", conversion_error(bad, "p1"), "", "")
         else:
-            code = rng.choice(codes)
+            code = rng.choice(every_code)
             cells = base(code, rng.choice(pool[code]), w.line)
             cells[col["note"]] = rng.choice(NOTES) + rng.choice(NOTES) + rng.choice(NOTES)
             w.row(rng, cells, "R", code)

@@ -8,15 +8,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Calculations.h"
+#include "IecCodes.h"
 #include "Tool.h"
 
 namespace {
@@ -426,3 +430,442 @@ TEST_F(Tool, BatchFileThatCannotBeReadExits2) {
 }
 
 }  // namespace
+
+// ---- The standard's sizings ------------------------------------------------
+
+// The standard's water example, as fluids 1.0.22 documents it:
+// size_control_valve_l(rho=965.4, Psat=70.1E3, Pc=22120E3, mu=3.1472E-4, P1=680E3,
+// P2=220E3, Q=0.1, D1=0.15, D2=0.15, d=0.15, FL=0.9, Fd=0.46) = 164.9954763704956,
+// with ρ0 = 999.10329075702327 kg/m³; with this program's ρ0 = 999.1 that is
+// 164.9954763704956 · √(999.10329075702327/999.1) = 164.9957480948353.
+const std::vector<std::string> kIecLiquid = {"iec-liquid", "p1=680", "p2=220", "q=360",
+                                             "rho=965.4", "pv=70.1", "pc=22120", "fl=0.9",
+                                             "fd=0.46", "mu=0.31472", "d=150"};
+// Carbon dioxide at 433 K without fittings: fluids' size_control_valve_g(T=433, MW=44.01,
+// mu=1.4665E-4, gamma=1.30, Z=0.988, P1=680E3, P2=310E3, Q=38/36., D1=D2=d=0.05,
+// FL=0.85, Fd=0.42, xT=0.60) = 62.65206386995215, with Y = 0.6744595274007039.
+const std::vector<std::string> kIecGas = {"iec-gas", "p1=680", "p2=310", "qn=3800",
+                                          "t=159.85", "m=44.01", "gamma=1.30", "z=0.988",
+                                          "xt=0.60"};
+// Superheated steam at 1000 kPa and 250 ℃: python3-iapws (IAPWS97) gives ρ1 =
+// 4.296659720062035 kg/m³, cp/cv = 1.3516890080436472, μ = 0.018058251604898223 mPa·s;
+// by hand, x = 0.4, Y = 1 − x/(3·(γ/1.4)·xT) = 0.8027159612308871 and
+// Kv = W/(N6·Y·√(x·p1·ρ1)), N6 = 3.16: 47.547265721392876.
+const std::vector<std::string> kIecSteam = {"iec-steam", "p1=1000", "p2=600", "w=5000",
+                                            "xt=0.7", "t=250"};
+
+std::vector<std::string> replaced(std::vector<std::string> args, const std::string& field,
+                                  const std::string& assignment) {
+    for (auto& arg : args)
+        if (arg.rfind(field + "=", 0) == 0) arg = assignment;
+    return args;
+}
+
+std::vector<std::string> without(std::vector<std::string> args, const std::string& field) {
+    std::erase_if(args, [&field](const std::string& arg) { return arg.rfind(field + "=", 0) == 0; });
+    return args;
+}
+
+// "key: value" lines, in order.
+std::vector<std::pair<std::string, std::string>> detailLines(const std::string& out) {
+    std::vector<std::pair<std::string, std::string>> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        const auto colon = line.find(": ");
+        lines.emplace_back(line.substr(0, colon),
+                           colon == std::string::npos ? "" : line.substr(colon + 2));
+    }
+    return lines;
+}
+
+TEST_F(Tool, IecCodesPrintKvToFourSignificantDigits) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string out;
+    } rows[] = {
+        {"liquid, not choked", kIecLiquid, "165.0\n"},
+        // fluids with FL = 0.6: 238.05817216710483, choked; 238.0585642154268 with ρ0 = 999.1.
+        {"liquid, choked", replaced(kIecLiquid, "fl", "fl=0.6"), "238.1\n"},
+        // 360 m³/h of 965.4 kg/m³ is 347544 kg/h.
+        {"liquid by mass flow", replaced(kIecLiquid, "q", "w=347544"), "165.0\n"},
+        // fluids without D1, D2, d: the same Kv, turbulent assumed.
+        {"liquid, no valve size", without(without(without(kIecLiquid, "d"), "mu"), "fd"),
+         "165.0\n"},
+        {"liquid, empty optional fields", replaced(replaced(kIecLiquid, "d", "d="), "mu", "mu="),
+         "165.0\n"},
+        {"gas, not choked", kIecGas, "62.65\n"},
+        // fluids with P2 = 200 kPa: 62.63912134154595, choked, Y = 2/3.
+        {"gas, choked", replaced(kIecGas, "p2", "p2=200"), "62.64\n"},
+        {"steam, superheated", kIecSteam, "47.55\n"},
+        // The same by hand with x = 0.8 ≥ Fγ·xT: Y = 2/3, Kv = 44.0438532866505.
+        {"steam, choked", replaced(kIecSteam, "p2", "p2=200"), "44.04\n"},
+        // iapws at P = 1 MPa, x = 1: T = 179.88563239146663 ℃, ρ1 = 5.145385853182684,
+        // cp/cv = 1.4064814419645517; by hand Kv = 43.03716704023454.
+        {"steam, saturated", without(kIecSteam, "t"), "43.04\n"},
+        {"steam, empty temperature", replaced(kIecSteam, "t", "t="), "43.04\n"},
+        // Texts by the program's number syntax: spaces around, a sign, an exponent.
+        {"texts as the eight read them", replaced(replaced(kIecLiquid, "p1", "p1= 6.8e2 "), "q", "q=+360."),
+         "165.0\n"},
+    };
+    for (const auto& row : rows) {
+        const Outcome result = run(row.args);
+        EXPECT_EQ(result.status, 0) << row.name << "\n" << result.err;
+        EXPECT_EQ(result.out, row.out) << row.name;
+        EXPECT_EQ(result.err, "") << row.name;
+    }
+}
+
+TEST_F(Tool, IecDetailsGiveEveryFactorAtFullPrecision) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::pair<std::string, std::string>> texts;  // exact
+        std::vector<std::pair<std::string, double>> numbers;     // within 1e-9
+        std::vector<std::string> absent;
+    } rows[] = {
+        {"liquid",
+         with(kIecLiquid, {"d1=150", "d2=150"}),
+         {{"result", "165.0"}, {"state", "一般流动"}, {"flashing", "no"}, {"regime", "turbulent"},
+          {"assumptions", "none"}},
+         {{"kv", 164.9957480948353}, {"cv", 164.9957480948353 * 1.1561},
+          {"ff", 0.9442375225233299}, {"rho1", 965.4}, {"mu", 0.31472}},
+         {"x", "y", "fgamma", "xtp", "gamma"}},
+        {"liquid, choked",
+         replaced(kIecLiquid, "fl", "fl=0.6"),
+         {{"result", "238.1"}, {"state", "阻塞流动"}, {"flashing", "no"}},
+         {{"kv", 238.0585642154268}, {"ff", 0.9442375225233299}},
+         {"y"}},
+        {"liquid, flashing",
+         replaced(replaced(kIecLiquid, "p2", "p2=50"), "fl", "fl=0.6"),
+         {{"state", "阻塞流动"}, {"flashing", "yes"}},
+         {},
+         {}},
+        {"gas",
+         kIecGas,
+         {{"result", "62.65"}, {"state", "一般流动"}, {"regime", "assumed turbulent"}},
+         {{"kv", 62.65206386995215}, {"y", 0.6744595274007039}, {"x", 370.0 / 680},
+          {"fgamma", 1.30 / 1.40}, {"gamma", 1.30}},
+         {"flashing", "ff", "flp", "rev", "fr"}},
+        {"gas, choked",
+         replaced(kIecGas, "p2", "p2=200"),
+         {{"state", "阻塞流动"}},
+         {{"kv", 62.63912134154595}, {"y", 2.0 / 3}},
+         {}},
+        {"steam",
+         kIecSteam,
+         {{"result", "47.55"}, {"state", "一般流动"}, {"regime", "assumed turbulent"}},
+         {{"kv", 47.547265721392876}, {"rho1", 4.296659720062035}, {"gamma", 1.3516890080436472},
+          {"mu", 0.018058251604898223}, {"t1", 250}, {"y", 0.8027159612308871}, {"x", 0.4}},
+         {"flashing", "ff", "flp"}},
+        {"steam, saturated",
+         without(kIecSteam, "t"),
+         {{"result", "43.04"}},
+         {{"kv", 43.03716704023454}, {"t1", 179.88563239146663}, {"rho1", 5.145385853182684}},
+         {"flashing"}},
+    };
+    for (const auto& row : rows) {
+        const Outcome result = run(with({"--details"}, row.args));
+        ASSERT_EQ(result.status, 0) << row.name << "\n" << result.err;
+        const auto lines = detailLines(result.out);
+        ASSERT_GE(lines.size(), 9u) << row.name << "\n" << result.out;
+        // The fixed keys first and last, each key once.
+        const std::vector<std::string> head = {"result", "kv", "cv", "state"};
+        for (std::size_t i = 0; i < head.size(); ++i) EXPECT_EQ(lines[i].first, head[i]) << row.name;
+        EXPECT_EQ(lines[lines.size() - 3].first, "iterations") << row.name;
+        EXPECT_EQ(lines[lines.size() - 2].first, "equations") << row.name;
+        EXPECT_EQ(lines[lines.size() - 1].first, "assumptions") << row.name;
+        std::set<std::string> keys;
+        for (const auto& [key, value] : lines) {
+            EXPECT_TRUE(keys.insert(key).second) << row.name << ": " << key << " twice";
+            EXPECT_FALSE(value.empty()) << row.name << ": " << key;
+        }
+        const auto value = [&lines](const std::string& key) -> std::string {
+            for (const auto& line : lines)
+                if (line.first == key) return line.second;
+            return "(missing)";
+        };
+        EXPECT_NE(value("regime"), "(missing)") << row.name;
+        for (const auto& [key, text] : row.texts) EXPECT_EQ(value(key), text) << row.name << ": " << key;
+        for (const auto& [key, expected] : row.numbers) {
+            const std::string text = value(key);
+            std::size_t used = 0;
+            double got = 0;
+            ASSERT_NO_THROW(got = std::stod(text, &used)) << row.name << ": " << key << " " << text;
+            EXPECT_EQ(used, text.size()) << row.name << ": " << key << " " << text;
+            EXPECT_NEAR(got, expected, 1e-9 * std::abs(expected)) << row.name << ": " << key;
+        }
+        for (const auto& key : row.absent) EXPECT_EQ(value(key), "(missing)") << row.name << ": " << key;
+        EXPECT_EQ(value("equations").find("(") , 0u) << row.name << ": " << value("equations");
+    }
+}
+
+TEST_F(Tool, IecAssumptionsSayWhatWasNotGiven) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> words;  // each in the assumptions line
+        std::string regime;
+    } rows[] = {
+        {"liquid without d", without(without(kIecLiquid, "d"), "mu"), {"d"}, "assumed turbulent"},
+        {"liquid without mu", without(kIecLiquid, "mu"), {"mu"}, "assumed turbulent"},
+        {"liquid without d1 and d2", kIecLiquid, {"d1", "d2"}, "turbulent"},
+        {"steam without t", without(kIecSteam, "t"), {"saturated"}, "assumed turbulent"},
+    };
+    for (const auto& row : rows) {
+        const Outcome result = run(with({"--details"}, row.args));
+        ASSERT_EQ(result.status, 0) << row.name << "\n" << result.err;
+        std::string assumptions, regime;
+        for (const auto& [key, value] : detailLines(result.out)) {
+            if (key == "assumptions") assumptions = value;
+            if (key == "regime") regime = value;
+        }
+        for (const auto& word : row.words)
+            EXPECT_NE(assumptions.find(word), std::string::npos) << row.name << ": " << assumptions;
+        EXPECT_EQ(regime, row.regime) << row.name;
+    }
+}
+
+TEST_F(Tool, IecFlowsAreExactlyOneOfTwo) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string field;
+    } rows[] = {
+        {"liquid, q and w", with(kIecLiquid, {"w=347544"}), "w"},
+        {"liquid, neither", without(kIecLiquid, "q"), "q"},
+        {"liquid, both empty", with(replaced(kIecLiquid, "q", "q="), {"w="}), "q"},
+        {"gas, qn and w", with(kIecGas, {"w=100"}), "w"},
+        {"gas, neither", without(kIecGas, "qn"), "qn"},
+    };
+    for (const auto& row : rows) {
+        const Outcome result = run(row.args);
+        EXPECT_EQ(result.status, 1) << row.name;
+        EXPECT_EQ(result.out, "") << row.name;
+        EXPECT_EQ(result.err.rfind(row.field + ":", 0), 0u) << row.name << ": " << result.err;
+        EXPECT_EQ(result.err.substr(result.err.size() - 2), ".\n") << row.name;
+    }
+}
+
+// Every field of every code, required or not, with every kind of text the
+// number syntax rejects, and texts it reads that no sizing can take.
+TEST_F(Tool, IecRejectsHostileTextsInEveryFieldNamingTheField) {
+    const std::string hostile[] = {"x", "\t1", "1,5", "1.2.3", "1 000", "0x10", "inf", "nan",
+                                   "\"1\"", "1e999", "1e-99999", "--1", "1e5000", "١"};
+    const std::vector<std::string>* bases[] = {&kIecLiquid, &kIecGas, &kIecSteam};
+    for (const auto* base : bases) {
+        const kvcli::IecCode* code = kvcli::findIecCode(base->front());
+        ASSERT_NE(code, nullptr);
+        for (const iec::Field& field : code->fields) {
+            const std::string suffix(field.suffix);
+            for (const std::string& text : hostile) {
+                std::vector<std::string> args = without(*base, suffix);
+                args.push_back(suffix + "=" + text);
+                const Outcome result = run(args);
+                const std::string name = base->front() + " " + suffix + "=" + text;
+                EXPECT_EQ(result.status, 1) << name;
+                EXPECT_EQ(result.out, "") << name;
+                EXPECT_EQ(result.err.rfind(suffix + ":", 0), 0u) << name << ": " << result.err;
+                EXPECT_NE(result.err.find("'" + text + "'"), std::string::npos) << name << ": " << result.err;
+            }
+            // A required field left out is named too.
+            if (field.required) {
+                const Outcome result = run(without(*base, suffix));
+                EXPECT_EQ(result.status, 1) << base->front() << " without " << suffix;
+                EXPECT_EQ(result.err.rfind(suffix + ":", 0), 0u) << suffix << ": " << result.err;
+            }
+        }
+    }
+}
+
+TEST_F(Tool, IecValuesNoSizingCanTakeFailWithTheirField) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string field;
+    } rows[] = {
+        {"no pressure drop", replaced(kIecLiquid, "p2", "p2=680"), "p2"},
+        {"reversed pressures", replaced(kIecGas, "p2", "p2=700"), "p2"},
+        {"negative flow", replaced(kIecLiquid, "q", "q=-360"), "q"},
+        {"zero density", replaced(kIecLiquid, "rho", "rho=0"), "rho"},
+        {"fl above one", replaced(kIecLiquid, "fl", "fl=1.5"), "fl"},
+        {"gamma of one", replaced(kIecGas, "gamma", "gamma=1"), "gamma"},
+        {"below absolute zero", replaced(kIecGas, "t", "t=-300"), "t"},
+        {"pipe below valve size", with(kIecLiquid, {"d1=100"}), "d1"},
+        {"compressed water", replaced(kIecSteam, "t", "t=100"), "t"},
+        {"a tiny pressure that reads as zero", replaced(kIecSteam, "p2", "p2=1e-400"), "p2"},
+    };
+    for (const auto& row : rows) {
+        const Outcome result = run(row.args);
+        EXPECT_EQ(result.status, 1) << row.name;
+        EXPECT_EQ(result.out, "") << row.name;
+        EXPECT_EQ(result.err.rfind(row.field + ":", 0), 0u) << row.name << ": " << result.err;
+    }
+}
+
+TEST_F(Tool, IecUsageErrorsExit2) {
+    const struct {
+        std::vector<std::string> args;
+        std::string reason;
+    } rows[] = {
+        {with(kIecLiquid, {"r=1"}), "iec-liquid does not use field 'r'"},
+        {with(kIecSteam, {"mu=0.02"}), "iec-steam does not use field 'mu'"},
+        {with(kIecGas, {"rn=1"}), "iec-gas does not use field 'rn'"},
+        {with(kOlkv, {"w=1"}), "olkv does not use field 'w'"},
+        {with(kIecGas, {"M=44"}), "unknown field 'M'"},
+        {with(kIecLiquid, {"q=1"}), "field 'q' is given twice"},
+        {{"iec-liquid", "p1"}, "argument 'p1' is not of the form SUFFIX=TEXT"},
+        {{"iec"}, "unknown calculation code 'iec'"},
+        {{"IEC-LIQUID"}, "iec-liquid iec-gas iec-steam"},
+    };
+    for (const auto& row : rows) {
+        const Outcome result = run(row.args);
+        EXPECT_EQ(result.status, 2) << joined(row.args);
+        EXPECT_EQ(result.out, "") << joined(row.args);
+        EXPECT_NE(result.err.find(row.reason), std::string::npos) << joined(row.args) << "\n" << result.err;
+    }
+}
+
+TEST_F(Tool, IecDecimalSeparatorReadsAndWrites) {
+    const std::vector<std::string> comma = {"iec-liquid", "p1=680", "p2=220", "q=360,0",
+                                            "rho=965,4", "pv=70,1", "pc=22120", "fl=0,9"};
+    Outcome result = run(with({"--decimal-separator", ","}, comma));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "165,0\n");
+
+    result = run(with({"--decimal-separator", "?", "--details"},
+                      {"iec-steam", "p1=1000", "p2=600", "w=5000", "xt=0?7", "t=250"}));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.find('.'), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("result: 47?55\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("kv: 47?547265"), std::string::npos) << result.out;
+
+    result = run(with({"--decimal-separator", ","}, replaced(comma, "rho", "rho=965.4")));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("'965.4'"), std::string::npos) << result.err;
+}
+
+TEST_F(Tool, BatchAnswersTheEightAndTheStandardsCodesSideBySide) {
+    // Columns a code does not read are ignored by it: iec-gas's t is the
+    // same column as oqkv's; iec-steam has no rho.
+    const Outcome result = run({"--batch"},
+        "code,p1,p2,q,r,w,rho,pv,pc,fl,fd,mu,d,qn,rn,t,m,gamma,z,xt,note\n"
+        "olkv,600,400,25,1,,,,,,,,,,,,,,,,eight\n"
+        "iec-liquid,680,220,360,1,,965.4,70.1,22120,0.9,0.46,0.31472,150,,,,,,,,liquid\n"
+        "iec-liquid,680,220,,,347544,965.4,70.1,22120,0.6,,,,,,,,,,,choked by mass\n"
+        "iec-gas,680,310,,,,,,,,,,,3800,1.25,159.85,44.01,1.30,0.988,0.60,gas\n"
+        "iec-steam,1000,600,,,5000,999,,,,,,,,,250,,,,0.7,steam\n"
+        "iec-steam,1000,600,,,5000,,,,,,,,,,,,,,0.7,saturated\n"
+        "oqkv,500,400,,,,,,,,,,,190,1.25,20,,,,,eight\n"
+        "iec-liquid,680,220,360,,1,965.4,70.1,22120,0.9,,,,,,,,,,,both flows\n"
+        "iec-gas,680,310,,,,,,,,,,,3800,,x,44.01,1.30,0.988,0.60,bad t\n"
+        "iec-gas,680,310,,,,,,,,,,,3800,,159.85,44.01,1.30,0.988,,no xt\n");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const auto lines = detailLines(result.out);  // only to count lines
+    ASSERT_EQ(lines.size(), 11u) << result.out;
+
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(result.out);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> cells;
+        std::string cell;
+        bool quoted = false;
+        for (const char c : line) {
+            if (c == '"') quoted = !quoted;
+            else if (c == ',' && !quoted) cells.push_back(std::exchange(cell, ""));
+            else cell += c;
+        }
+        cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    ASSERT_EQ(rows[0].size(), 25u);
+    EXPECT_EQ(rows[0][21], "result");
+    EXPECT_EQ(rows[0][24], "cv");
+    const struct {
+        std::string result, state, cv;
+    } expected[] = {
+        {"17.68", "", "20.44"},
+        {"165.0", "一般流动", "190.8"},  // 164.9957480948353 · 1.1561 = 190.752
+        {"238.1", "阻塞流动", "275.2"},  // 238.0585642154268 · 1.1561 = 275.220
+        {"62.65", "一般流动", "72.43"},  // 62.65206386995215 · 1.1561 = 72.4321
+        {"47.55", "一般流动", "54.97"},  // 47.547265721392876 · 1.1561 = 54.9694
+        {"43.04", "一般流动", "49.76"},  // 43.03716704023454 · 1.1561 = 49.7553
+        {" 3.19", "一般流动", " 3.69"},
+    };
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const auto& row = rows[i + 1];
+        ASSERT_EQ(row.size(), 25u) << i;
+        EXPECT_EQ(row[21], expected[i].result) << row[20];
+        EXPECT_EQ(row[22], "") << row[20];
+        EXPECT_EQ(row[23], expected[i].state) << row[20];
+        EXPECT_EQ(row[24], expected[i].cv) << row[20];
+    }
+    const struct {
+        std::string start, text;
+    } failures[] = {{"w:", ""}, {"t:", "'x'"}, {"xt:", ""}};
+    for (std::size_t i = 0; i < std::size(failures); ++i) {
+        const auto& row = rows[std::size(expected) + 1 + i];
+        ASSERT_EQ(row.size(), 25u) << i;
+        EXPECT_EQ(row[21], "") << row[20];
+        EXPECT_EQ(row[22].rfind(failures[i].start, 0), 0u) << row[20] << ": " << row[22];
+        EXPECT_NE(row[22].find(failures[i].text), std::string::npos) << row[22];
+        EXPECT_EQ(row[22].back(), '.') << row[22];
+        EXPECT_EQ(row[23], "") << row[20];
+        EXPECT_EQ(row[24], "") << row[20];
+    }
+}
+
+TEST_F(Tool, BatchWritesTheStandardsResultsWithTheDecimalSeparator) {
+    const Outcome result = run({"--batch", "--decimal-separator", ","},
+        "code,p1,p2,q,rho,pv,pc,fl\n"
+        "iec-liquid,680,220,\"360,0\",\"965,4\",\"70,1\",22120,\"0,9\"\n");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "code,p1,p2,q,rho,pv,pc,fl" + kHeaderOut +
+                              "iec-liquid,680,220,\"360,0\",\"965,4\",\"70,1\",22120,\"0,9\","
+                              "\"165,0\",,一般流动,\"190,8\"\n");
+}
+
+TEST_F(Tool, HelpListsTheStandardsCodesWithTheirFieldsAndUnits) {
+    const Outcome help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const kvcli::IecCode& code : kvcli::iecCodes()) {
+        const auto at = help.out.find("  " + std::string(code.code) + " ");
+        ASSERT_NE(at, std::string::npos) << code.code;
+        // The code's line, its usage marks "(q|w)" and "[fd ...]" made spaces.
+        std::string line = help.out.substr(at, help.out.find('\n', at) - at) + " ";
+        for (char& c : line)
+            if (std::string_view("()[]|").find(c) != std::string_view::npos) c = ' ';
+        for (const iec::Field& field : code.fields) {
+            EXPECT_NE(line.find(" " + std::string(field.suffix) + " "), std::string::npos) << line;
+            const std::string unit = field.unit.empty() ? "" : " (" + std::string(field.unit) + ")";
+            EXPECT_NE(help.out.find(std::string(field.quantity) + unit), std::string::npos)
+                << field.suffix << ": " << field.quantity << unit;
+        }
+    }
+    EXPECT_NE(help.out.find("assumptions"), std::string::npos);
+}
+
+TEST_F(Tool, BatchQuotesTheStandardsMessagesThatHoldTheirCells) {
+    // The message quotes the cell; commas, quotes, line breaks and a NUL
+    // survive as one output cell, escaped as CSV wants.
+    const std::string nul("3\0" "60", 4);
+    const Outcome result = run({"--batch"},
+        "code,p1,p2,q,rho,pv,pc,fl\n"
+        "iec-liquid,680,220,\"3,60\",965.4,70.1,22120,0.9\n"
+        "iec-liquid,680,220,\"say \"\"360\"\"\",965.4,70.1,22120,0.9\n"
+        "iec-liquid,680,220,\"36\r\n0\",965.4,70.1,22120,0.9\n"
+        "iec-liquid,680,220," + nul + ",965.4,70.1,22120,0.9\n"
+        "iec-liquid,680,220,360,965.4,70.1,22120,0.9\n");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const std::string tail = ",965.4,70.1,22120,0.9,,";
+    const std::string bad = " is not a valid floating point value.";
+    EXPECT_EQ(result.out,
+              "code,p1,p2,q,rho,pv,pc,fl" + kHeaderOut +
+                  "iec-liquid,680,220,\"3,60\"" + tail + "\"q: '3,60'" + bad + "\",,\n" +
+                  "iec-liquid,680,220,\"say \"\"360\"\"\"" + tail + "\"q: 'say \"\"360\"\"'" + bad + "\",,\n" +
+                  "iec-liquid,680,220,\"36\r\n0\"" + tail + "\"q: '36\r\n0'" + bad + "\",,\n" +
+                  "iec-liquid,680,220," + nul + tail + "q: '" + nul + "'" + bad + ",,\n" +
+                  "iec-liquid,680,220,360,965.4,70.1,22120,0.9,165.0,,一般流动,190.8\n");
+}

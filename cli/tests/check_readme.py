@@ -5,7 +5,8 @@ Usage: check_readme.py PATH/TO/kvcalc-cli PATH/TO/README.md
 
 --help is the tool's manual; the README summarises it. Every long option of
 the help's "Options:" list, and every calculation code and field of its
-"Calculations (CODE)" list, must stand in a `code span` of the README's
+"Calculations (CODE)" and "Sizing by IEC 60534-2-1 (CODE)" lists, must stand
+in a `code span` of the README's
 "## Command line" section, so that an option or a code added to the tool
 cannot be left out of the README.
 """
@@ -31,13 +32,15 @@ def named_by_help(tool):
         first = line.split()[0]
         options += re.findall(r"--[A-Za-z][\w-]*", first)
     codes, fields = [], []
-    for line in section(lines, "Calculations (CODE)"):
-        # "  olkv   liquid, old formula              p1 p2 q r"
-        match = re.match(r"^  (\S+)\s+(.*?)\s{2,}(\S.*)$", line)
-        if not match:
-            sys.exit(f"check_readme: cannot read the help's code line {line!r}")
-        codes.append(match.group(1))
-        fields += match.group(3).split()
+    for title in ("Calculations (CODE)", "Sizing by IEC 60534-2-1 (CODE)"):
+        for line in section(lines, title):
+            # "  olkv   liquid, old formula              p1 p2 q r", and the
+            # standard's "  iec-liquid  liquid   p1 p2 (q|w) rho ... [fd mu ...]"
+            match = re.match(r"^  (\S+)\s+(.*?)\s{2,}(\S.*)$", line)
+            if not match:
+                sys.exit(f"check_readme: cannot read the help's code line {line!r}")
+            codes.append(match.group(1))
+            fields += re.split(r"[\s()|\[\]]+", match.group(3).strip("()[] "))
     if not options or not codes or not fields:
         sys.exit("check_readme: the help lists no options, codes or fields")
     return options, codes, sorted(set(fields), key=fields.index)

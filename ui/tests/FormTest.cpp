@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QRegion>
 #include <QScreen>
 #include <QSet>
 #include <QStatusBar>
@@ -73,6 +74,10 @@ private slots:
     void calcPages();
     void controls_data();
     void controls();
+    void showingButtonIsDefault_data();
+    void showingButtonIsDefault();
+    void groupBoxesWhite_data();
+    void groupBoxesWhite();
     void glyph();
     void tabOrder_data();
     void tabOrder();
@@ -96,9 +101,13 @@ void FormTest::frame()
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QCOMPARE(flags & Qt::WindowType_Mask, Qt::Window);
 
+    // Centred frame and all, as the platform frames it; the offscreen
+    // platform draws a frame, so the client area alone would be off centre.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QCOMPARE(form.pos(), QPoint(screen.x() + std::max(0, (screen.width() - 709) / 2),
-                                screen.y() + std::max(0, (screen.height() - 418) / 2)));
+    const QRect outside = form.frameGeometry();
+    QVERIFY2(outside.size() != form.size(), "no frame to centre");
+    QCOMPARE(outside.topLeft(), QPoint(screen.x() + std::max(0, (screen.width() - outside.width()) / 2),
+                                       screen.y() + std::max(0, (screen.height() - outside.height()) / 2)));
 
     QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));
     QCOMPARE(form.font().family(), QStringLiteral("MS Sans Serif"));
@@ -135,6 +144,75 @@ void FormTest::statusBar()
     QCOMPARE(QFontInfo(bar->font()).pixelSize(), QFontInfo(systemFont).pixelSize());
     QVERIFY(bar->font().family() != window().font().family());
     QCOMPARE(bar->palette().color(QPalette::Window), QApplication::palette(bar).color(QPalette::Window));
+
+    // The second panel, empty until a calculation succeeds, at the right end
+    // and clear of the first panel's text.
+    auto* panel = bar->findChild<QLabel*>(QStringLiteral("ResultPanel"));
+    QVERIFY(panel);
+    QVERIFY(panel->text().isEmpty());
+    panel->setText(QStringLiteral("一般流动   Cv = 20.44"));
+    QApplication::processEvents();
+    QCOMPARE(bar->geometry(), QRect(0, 399, 709, 19));
+    QVERIFY(panel->isVisible());
+    QVERIFY2(panel->geometry().right() >= bar->width() - 12, qPrintable(QString::number(panel->geometry().right())));
+    QVERIFY(bar->rect().contains(panel->geometry()));
+    QVERIFY(panel->x() > QFontMetrics(bar->font()).horizontalAdvance(bar->currentMessage()));
+    QCOMPARE(panel->font().family(), bar->font().family());
+}
+
+void FormTest::showingButtonIsDefault_data()
+{
+    calcPages_data();
+}
+
+// Every calculate button is a default button and looks like one.
+void FormTest::showingButtonIsDefault()
+{
+    QFETCH(int, index);
+    const table::CalcPage& row = table::kCalcPages[index];
+    showPage(row.sheet);
+    auto* button = find<BitBtn>(row.tabOrder[1]);
+    QVERIFY(button);
+    QVERIFY(button->isDefault());
+    QVERIFY(!button->autoDefault());
+    const QImage asDefault = button->grab().toImage();
+    button->setDefault(false);
+    const QImage plain = button->grab().toImage();
+    button->setDefault(true);
+    QVERIFY2(asDefault != plain, "a default button drawn like any other");
+}
+
+void FormTest::groupBoxesWhite_data()
+{
+    calcPages_data();
+}
+
+// Inside its frame a group box shows the page's white wherever no control
+// stands, beside the pictures' white margins: nothing tints the page.
+void FormTest::groupBoxesWhite()
+{
+    QFETCH(int, index);
+    const table::CalcPage& row = table::kCalcPages[index];
+    showPage(row.sheet);
+    auto* box = find<QGroupBox>(row.groupBox);
+    QVERIFY(box);
+    const QImage drawn = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QRegion open(box->rect().adjusted(4, 20, -4, -4));
+    for (const QWidget* child : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            open -= child->geometry();
+    int tinted = 0;
+    QPoint first;
+    for (const QRect& part : open)
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            for (int x = part.left(); x <= part.right(); ++x)
+                if (drawn.pixel(x, y) != 0xffffffffu && tinted++ == 0)
+                    first = QPoint(x, y);
+    QVERIFY2(tinted == 0, qPrintable(QStringLiteral("%1 pixels not white, the first at %2,%3: %4")
+                                         .arg(tinted)
+                                         .arg(first.x())
+                                         .arg(first.y())
+                                         .arg(QColor(drawn.pixel(first)).name())));
 }
 
 void FormTest::topPages_data()

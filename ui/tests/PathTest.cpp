@@ -2,8 +2,17 @@
 // error box, focus keys and page switching.
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTimer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -91,6 +100,10 @@ private slots:
     void switchingKeepsPagesAndTexts();
     void typedResultStaysUntilSuccess();
     void commaSeparator();
+    void longPasteKeptWhole();
+    void contextMenuInChinese();
+    void errorBoxButtonInChinese();
+    void resultPanel();
 
 private:
     void fill(const char* code, const std::vector<Input>& inputs);
@@ -320,6 +333,122 @@ void PathTest::commaSeparator()
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].text, QStringLiteral("'1.0' is not a valid floating point value."));
     QCOMPARE(text("edit_olkv_result"), QStringLiteral("17,68"));
+}
+
+// A paste far beyond Qt's usual limit of 32,767 characters reaches the
+// calculation whole, and it gives what the command-line tool gives.
+void PathTest::longPasteKeptWhole()
+{
+    const QString p1 = QString(39997, QLatin1Char(' ')) + QStringLiteral("600");
+    fill("olkv", {{"p2", "400"}, {"q", "25"}, {"r", "1"}});
+    QGuiApplication::clipboard()->setText(p1);
+    type("edit_olkv_p1", QString());
+    press(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(text("edit_olkv_p1").size(), p1.size());
+    QVERIFY(text("edit_olkv_p1") == p1);
+    press(Qt::Key_Return);
+    QVERIFY(takeBoxes().isEmpty());
+
+    QProcess cli;
+    cli.start(QStringLiteral(KVCALC_CLI), {QStringLiteral("olkv"), QStringLiteral("p1=") + p1, QStringLiteral("p2=400"),
+                                           QStringLiteral("q=25"), QStringLiteral("r=1")});
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitCode(), 0);
+    QCOMPARE(text("edit_olkv_result"), QString::fromUtf8(cli.readAllStandardOutput()).chopped(1));
+}
+
+// Qt's own texts read as on a Chinese system: the edit boxes' menu.
+void PathTest::contextMenuInChinese()
+{
+    auto* edit = find<QLineEdit>("edit_olkv_p1");
+    type("edit_olkv_p1", QStringLiteral("600"));
+    const QPoint at = edit->rect().center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
+    QApplication::sendEvent(edit, &click);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator())
+            texts << action->text();
+    menu->close();
+    const QString all = texts.join(QLatin1Char('|'));
+    // Qt's catalogue writes Undo as 撤消, Windows as 撤销.
+    const QRegularExpression chinese(QStringLiteral("^撤[消销].*\\|重做.*\\|剪切.*\\|复制.*\\|粘贴.*\\|删除\\|全选"));
+    QVERIFY2(chinese.match(all).hasMatch(), qPrintable(all));
+    for (const char* english : {"Undo", "Redo", "Cut", "Copy", "Paste", "Delete", "Select"})
+        QVERIFY2(!all.contains(QLatin1String(english)), qPrintable(all));
+}
+
+// The error box's one button reads 确定.
+void PathTest::errorBoxButtonInChinese()
+{
+    QString buttonText;
+    // Read from inside the box's loop, before the watch closes it.
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                buttonText = ok->text();
+    });
+    press(Qt::Key_Return);
+    QCOMPARE(takeBoxes().size(), 1);
+    QCOMPARE(buttonText, QStringLiteral("确定"));
+}
+
+// The status bar's second panel follows the showing page's last result.
+void PathTest::resultPanel()
+{
+    auto* bar = find<QStatusBar>("StatusBar1");
+    auto* panel = bar->findChild<QLabel*>(QStringLiteral("ResultPanel"));
+    QVERIFY(panel);
+    const QString address = bar->currentMessage();
+    const auto shows = [&](const QString& expected) {
+        QCOMPARE(panel->text(), expected);
+        QCOMPARE(bar->currentMessage(), address);
+    };
+    shows(QString());
+
+    // A formula that makes no test shows Cv alone.
+    fill("olkv", {{"p1", "600"}, {"p2", "400"}, {"q", "25"}, {"r", "1"}});
+    press(Qt::Key_Return);
+    shows(QStringLiteral("Cv = 20.44"));
+
+    // Another page shows its own last result, nothing before its first.
+    showPage("TabSheet6");
+    shows(QString());
+    fill("nlkv", {{"p1", "500"}, {"p2", "100"}, {"q", "10"}, {"r", "1"}, {"fl", "0.75"}, {"pc", "400"}, {"pv", "100"}});
+    QTest::mouseClick(find<QAbstractButton>("Btn_nlkv"), Qt::LeftButton);
+    shows(QStringLiteral("阻塞流动   Cv = 7.54"));
+    fill("nlkv", {{"p2", "400"}});
+    press(Qt::Key_Return);
+    shows(QStringLiteral("一般流动   Cv = 11.56"));
+    showPage("TabSheet5");
+    shows(QStringLiteral("Cv = 20.44"));
+
+    // A failure leaves it, as it leaves the result field.
+    fill("olkv", {{"q", "25 m3"}});
+    press(Qt::Key_Return);
+    QCOMPARE(takeBoxes().size(), 1);
+    shows(QStringLiteral("Cv = 20.44"));
+
+    // A hand edit of the result field: this page's state and Cv are gone,
+    // the other page keeps its own, and the next success brings them back.
+    type("edit_olkv_result", QStringLiteral("17.7"));
+    shows(QString());
+    showPage("TabSheet6");
+    shows(QStringLiteral("一般流动   Cv = 11.56"));
+    showPage("TabSheet5");
+    shows(QString());
+    fill("olkv", {{"q", "-25"}});
+    press(Qt::Key_Return);
+    shows(QStringLiteral("Cv = -20.44"));
+
+    // Switching top pages shows the sub page's result as well.
+    showPage("TabSheet7");
+    shows(QString());
+    QTabBar* topBar = pageControl()->tabBar();
+    QTest::mouseClick(topBar, Qt::LeftButton, {}, topBar->tabRect(0).center());
+    shows(QStringLiteral("Cv = -20.44"));
 }
 
 KVCALC_TEST(PathTest)

@@ -1,5 +1,6 @@
 // Renders each of the eight calculation pages of the main window into
-// <folder>/page-<code>.png, without a display.
+// <folder>/page-<code>.png, without a display, each with a worked example
+// typed in and calculated, so that the status bar shows its flow state and Cv.
 //
 //   kvcalc_screenshots <folder>          offscreen, the window's client area
 //   kvcalc_screenshots --screen <file>   on the running display (Xvfb), the
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
 #include <QTabWidget>
@@ -14,12 +16,52 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "Application.h"
 #include "BitBtn.h"
 #include "Main.h"
 
 namespace {
+
+struct Example {
+    const char* code;
+    std::vector<std::pair<const char*, const char*>> inputs;
+};
+
+// One worked example per page, choked flow where the page tells it apart.
+const std::vector<Example> kExamples = {
+    {"olkv", {{"p1", "600"}, {"p2", "400"}, {"q", "25"}, {"r", "1"}}},
+    {"nlkv", {{"p1", "500"}, {"p2", "100"}, {"q", "10"}, {"r", "1"}, {"fl", "0.75"}, {"pc", "400"}, {"pv", "100"}}},
+    {"oqkv", {{"p1", "500"}, {"p2", "400"}, {"qn", "190"}, {"rn", "1.25"}, {"t", "20"}}},
+    {"nqkv", {{"p1", "500"}, {"p2", "250"}, {"qn", "100"}, {"rn", "1.25"}, {"t", "20"}, {"fl", "0.9"}}},
+    {"obhqt", {{"p1", "400"}, {"p2", "100"}, {"gs", "276"}}},
+    {"nbhqt", {{"p1", "400"}, {"p2", "100"}, {"gs", "500"}, {"fl", "0.9"}}},
+    {"ogrqt", {{"p1", "500"}, {"p2", "400"}, {"gs", "800"}, {"tsh", "100"}}},
+    {"ngrqt", {{"p1", "400"}, {"p2", "100"}, {"gs", "500"}, {"tsh", "100"}, {"fl", "0.9"}}},
+};
+
+// Types the page's example in and clicks its button.
+bool calculateExample(TMain_Form& form, const QString& code)
+{
+    for (const Example& example : kExamples) {
+        if (code != QLatin1String(example.code))
+            continue;
+        for (const auto& [suffix, text] : example.inputs) {
+            auto* edit = form.findChild<QLineEdit*>(QStringLiteral("edit_%1_%2").arg(code, QLatin1String(suffix)));
+            if (!edit)
+                return false;
+            edit->setText(QString::fromLatin1(text));
+        }
+        auto* button = form.findChild<BitBtn*>(QStringLiteral("Btn_") + code);
+        if (!button)
+            return false;
+        button->click();
+        return true;
+    }
+    return false;
+}
 
 int usage()
 {
@@ -41,7 +83,12 @@ bool savePages(TMain_Form& form, const QString& folder)
             if (!button)
                 return false;
             // "Btn_olkv" -> "page-olkv.png"
-            const QString path = folder + QStringLiteral("/page-") + button->objectName().mid(4) + QStringLiteral(".png");
+            const QString code = button->objectName().mid(4);
+            if (!calculateExample(form, code))
+                return false;
+            // The status bar lays its panels out again once the event loop runs.
+            QCoreApplication::processEvents();
+            const QString path = folder + QStringLiteral("/page-") + code + QStringLiteral(".png");
             if (!form.grab().save(path))
                 return false;
             QTextStream(stdout) << path << '\n';

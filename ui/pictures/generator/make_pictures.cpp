@@ -7,11 +7,8 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
-#include <QRect>
 #include <QString>
 
 #include <cstdio>
@@ -21,7 +18,7 @@
 
 #include <jpeglib.h>
 
-#include "Notation.h"
+#include "Drawing.h"
 #include "Tables.h"
 
 namespace kv::pictures {
@@ -29,70 +26,6 @@ namespace {
 
 // High enough that the 1 px rules and the small subscripts stay crisp.
 constexpr int kQuality = 92;
-
-QFont face(const char* family, int pixelSize, bool italic) {
-    QFont font(QString::fromLatin1(family));
-    font.setPixelSize(pixelSize);
-    font.setItalic(italic);
-    // Grey edges only: colour fringes would bleed through the halved chroma.
-    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
-    const QFontInfo info(font);
-    // A substituted face would silently change every committed picture.
-    if (info.family() != font.family() || info.italic() != italic)
-        throw std::runtime_error(std::string("font not installed: ") + family + (italic ? " Italic" : ""));
-    return font;
-}
-
-Faces makeFaces() {
-    return Faces{
-        face("Liberation Serif", 14, false),  face("Liberation Serif", 14, true), face("Liberation Serif", 10, false),
-        face("Liberation Serif", 10, true), face("WenQuanYi Micro Hei", 12, false),
-    };
-}
-
-// Centres the cell's content in the space between its ruled lines.
-void placeCell(QPainter& painter, const Faces& faces, const char* notation, int left, int right, int top,
-               int bottom) {
-    const QRect inside(left + 1, top + 1, right - left - 1, bottom - top - 1);
-    const auto box = layOut(QString::fromUtf8(notation), faces);
-    const int height = box->ascent + box->descent;
-    if (box->width > inside.width() - 2 || height > inside.height() - 2)
-        throw std::runtime_error(std::string("does not fit its cell: ") + notation);
-    const qreal x = inside.left() + (inside.width() - box->width) / 2;
-    const int y = inside.top() + (inside.height() - height) / 2 + box->ascent;
-    box->draw(painter, QPointF(x, y));
-}
-
-QImage drawTable(const PictureTable& table, const Faces& faces) {
-    QImage image(table.width, table.height, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setPen(Qt::black);
-
-    const auto& x = table.lineX;
-    const auto& y = table.lineY;
-    const bool sharedBody = *table.normalFormula == '\0';
-    for (int lineX : x) painter.fillRect(QRect(lineX, y[0], 1, y[3] - y[0] + 1), Qt::black);
-    for (int i = 0; i < 4; ++i) {
-        const int right = (i == 2 && sharedBody) ? x[1] : x[3];
-        painter.fillRect(QRect(x[0], y[i], right - x[0] + 1, 1), Qt::black);
-    }
-
-    for (int column = 0; column < 3; ++column)
-        placeCell(painter, faces, kHeader[column], x[column], x[column + 1], y[0], y[1]);
-    placeCell(painter, faces, kChokedLabel, x[0], x[1], y[1], y[2]);
-    placeCell(painter, faces, kNormalLabel, x[0], x[1], y[2], y[3]);
-    if (sharedBody) {
-        placeCell(painter, faces, table.chokedFormula, x[1], x[2], y[1], y[3]);
-        placeCell(painter, faces, table.chokedCriterion, x[2], x[3], y[1], y[3]);
-    } else {
-        placeCell(painter, faces, table.chokedFormula, x[1], x[2], y[1], y[2]);
-        placeCell(painter, faces, table.chokedCriterion, x[2], x[3], y[1], y[2]);
-        placeCell(painter, faces, table.normalFormula, x[1], x[2], y[2], y[3]);
-        placeCell(painter, faces, table.normalCriterion, x[2], x[3], y[2], y[3]);
-    }
-    return image;
-}
 
 // JFIF, baseline, YCbCr with the chroma halved both ways, 96 dpi. libjpeg's
 // own error handler ends the program with its message, which suits a tool.

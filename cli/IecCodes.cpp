@@ -1,0 +1,302 @@
+#include "IecCodes.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <system_error>
+
+#include "Csv.h"
+
+namespace kvcli {
+
+namespace {
+
+std::vector<std::string_view> suffixesOf(std::span<const iec::Field> fields) {
+    std::vector<std::string_view> suffixes;
+    for (const iec::Field& field : fields) suffixes.push_back(field.suffix);
+    return suffixes;
+}
+
+const std::array<IecCode, 3>& table() {
+    static const std::array<IecCode, 3> codes{{
+        {"iec-liquid", "liquid", iec::kLiquidFields, suffixesOf(iec::kLiquidFields), true,
+            [](const iec::FieldReader& read, char separator) {
+                return iec::sizeLiquid(iec::readLiquid(read, separator));
+            }},
+        {"iec-gas", "gas or vapour", iec::kGasFields, suffixesOf(iec::kGasFields), false,
+            [](const iec::FieldReader& read, char separator) { return iec::sizeGas(iec::readGas(read, separator)); }},
+        {"iec-steam", "steam, properties by IAPWS-IF97", iec::kSteamFields, suffixesOf(iec::kSteamFields), false,
+            [](const iec::FieldReader& read, char separator) {
+                return iec::sizeSteam(iec::readSteam(read, separator));
+            }},
+    }};
+    return codes;
+}
+
+void replaceSeparator(std::string& text, char separator) {
+    for (char& c : text)
+        if (c == '.') c = separator;
+}
+
+std::string_view stateOf(const iec::Result& result) {
+    return kv::stateText(result.choked ? kv::FlowState::Choked : kv::FlowState::Normal);
+}
+
+}  // namespace
+
+int toolFieldIndex(std::string_view suffix) {
+    if (const int index = kv::fieldIndex(suffix); index >= 0) return index;
+    for (std::size_t i = 0; i < kIecOnlySuffixes.size(); ++i)
+        if (kIecOnlySuffixes[i] == suffix) return static_cast<int>(kv::kFieldSuffixes.size() + i);
+    return -1;
+}
+
+std::span<const IecCode> iecCodes() { return table(); }
+
+const IecCode* findIecCode(std::string_view code) {
+    for (const IecCode& c : table())
+        if (c.code == code) return &c;
+    return nullptr;
+}
+
+// As the eight's result format rounds: the value's 18 significant digits,
+// correctly rounded from the binary value, then rounded at the fourth with
+// ties away from zero, so 12345 gives 12350.
+std::string fourDigitsText(double value, char separator) {
+    if (!std::isfinite(value)) return fullText(value, separator);
+    char buffer[40];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 17);
+    std::string_view text(buffer, static_cast<std::size_t>(written.ptr - buffer));
+    // text: [-]d.ddddddddddddddddde(+|-)xx[x]
+    std::string out;
+    if (text.front() == '-') {
+        text.remove_prefix(1);
+        if (value != 0) out += '-';
+    }
+    const std::size_t e = text.find('e');
+    int exponent = 0;
+    std::from_chars(text.data() + e + 2, text.data() + text.size(), exponent);
+    if (text[e + 1] == '-') exponent = -exponent;
+    char digits[4] = {text[0], text[2], text[3], text[4]};
+    if (text[5] >= '5') {
+        int i = 3;
+        for (; i >= 0 && digits[i] == '9'; --i) digits[i] = '0';
+        if (i >= 0) {
+            ++digits[i];
+        } else {
+            digits[0] = '1';  // 9.9995 -> 10.00: one digit more before the point
+            ++exponent;
+        }
+    }
+
+    if (exponent >= 9 || exponent < -6) {
+        out += digits[0];
+        out += separator;
+        out.append(digits + 1, 3);
+        out += 'E';
+        if (exponent < 0) out += '-';
+        const int magnitude = std::abs(exponent);
+        if (magnitude < 10) out += '0';
+        out += std::to_string(magnitude);
+    } else if (exponent >= 3) {
+        out.append(digits, 4);
+        out.append(static_cast<std::size_t>(exponent - 3), '0');
+    } else if (exponent >= 0) {
+        out.append(digits, static_cast<std::size_t>(exponent) + 1);
+        out += separator;
+        out.append(digits + exponent + 1, static_cast<std::size_t>(3 - exponent));
+    } else {
+        out += '0';
+        out += separator;
+        out.append(static_cast<std::size_t>(-exponent - 1), '0');
+        out.append(digits, 4);
+    }
+    return out;
+}
+
+std::string fullText(double value, char separator) {
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text(buffer, written.ptr);
+    replaceSeparator(text, separator);
+    return text;
+}
+
+std::string iecMessageText(const iec::Error& error) { return error.message() + "."; }
+
+std::string detailsText(const IecCode& code, const iec::Result& result, char separator) {
+    std::string text;
+    const auto line = [&text](std::string_view key, std::string_view value) {
+        ((((text += key) += ": ") += value) += '\n');
+    };
+    const auto number = [&](std::string_view key, const std::optional<double>& value) {
+        if (value) line(key, fullText(*value, separator));
+    };
+    line("kv", fullText(result.kv, separator));
+    line("cv", fullText(result.cv, separator));
+    line("state", stateOf(result));
+    if (code.liquid) line("flashing", result.flashing ? "yes" : "no");
+    line("regime", iec::regimeName(result.regime));
+    number("ff", result.ff);
+    number("fp", result.fp);
+    number("flp", result.flp);
+    number("x", result.x);
+    number("fgamma", result.fgamma);
+    number("xtp", result.xtp);
+    number("y", result.y);
+    number("rev", result.rev);
+    number("fr", result.fr);
+    number("rho1", result.rho1_kgm3);
+    number("gamma", result.gamma);
+    number("mu", result.mu_mPas);
+    number("t1", result.t1_C);
+    number("ci", result.ci);
+    line("iterations",
+        "fittings " + std::to_string(result.fittingSteps) + ", reynolds " + std::to_string(result.reynoldsTrials));
+    std::string equations;
+    for (const iec::Equation equation : result.equations) {
+        if (!equations.empty()) equations += "; ";
+        ((equations += iec::equationNumber(equation)) += ' ') += iec::equationName(equation);
+    }
+    line("equations", equations);
+    std::string assumptions;
+    for (const iec::Assumption assumption : result.assumptions) {
+        if (!assumptions.empty()) assumptions += "; ";
+        assumptions += iec::assumptionText(assumption);
+    }
+    line("assumptions", assumptions.empty() ? std::string_view("none") : assumptions);
+    return text;
+}
+
+namespace {
+
+// "p1 p2 (q|w) rho ... [fd mu d d1 d2]": the flows of which exactly one is
+// given in parentheses, the optional fields in brackets.
+std::string usageOf(const IecCode& code) {
+    const auto isFlow = [](const iec::Field& field) {
+        return !field.required && (field.suffix == "q" || field.suffix == "qn" || field.suffix == "w");
+    };
+    std::string required, optional, flows;
+    for (const iec::Field& field : code.fields) {
+        if (isFlow(field)) {
+            if (flows.empty()) required += "(#) ";
+            (flows += flows.empty() ? "" : "|") += field.suffix;
+        } else if (field.required) {
+            (required += field.suffix) += ' ';
+        } else {
+            (optional += optional.empty() ? "" : " ") += field.suffix;
+        }
+    }
+    if (const auto mark = required.find('#'); mark != std::string::npos) required.replace(mark, 1, flows);
+    if (optional.empty()) required.pop_back();
+    return optional.empty() ? required : required + "[" + optional + "]";
+}
+
+std::string padded(std::string text, std::size_t width) {
+    text.resize(std::max(width, text.size() + 1), ' ');
+    return text;
+}
+
+}  // namespace
+
+std::string iecHelpText() {
+    std::string text = "Sizing by IEC 60534-2-1 (CODE) and the fields they read:\n";
+    for (const IecCode& code : table())
+        text += padded("  " + std::string(code.code), 14) + padded(std::string(code.title), 33) + usageOf(code) + '\n';
+    text +=
+        "\nExactly one flow in (...) is given; fields in [...] are optional. A field left\n"
+        "out or empty is not given. Their units:\n";
+    // One line per field; a field whose meaning differs between the codes
+    // gets one line for each meaning, naming the codes.
+    struct Meaning {
+        const iec::Field* field;
+        std::string codes;
+    };
+    std::vector<Meaning> meanings;
+    for (const IecCode& code : table()) {
+        for (const iec::Field& field : code.fields) {
+            Meaning* same = nullptr;
+            for (Meaning& m : meanings)
+                if (m.field->suffix == field.suffix && m.field->quantity == field.quantity &&
+                    m.field->unit == field.unit)
+                    same = &m;
+            if (!same) same = &meanings.emplace_back(Meaning{&field, {}});
+            (same->codes += same->codes.empty() ? "" : ", ") += code.code;
+        }
+    }
+    for (const Meaning& m : meanings) {
+        bool shared = false;
+        for (const Meaning& other : meanings) shared |= &other != &m && other.field->suffix == m.field->suffix;
+        std::string line = padded("  " + std::string(m.field->suffix), 10);
+        if (shared) line += m.codes + ": ";
+        line += m.field->quantity;
+        if (!m.field->unit.empty()) ((line += " (") += m.field->unit) += ')';
+        text += line + '\n';
+    }
+    text += R"(
+The result line is Kv (m3/h) to four significant digits, trailing zeros
+kept, a fifth digit of 5 rounding up: "165.0", "0.01650", "12350"; from 1E09
+up and below 1E-06 in exponent form, "1.235E09", "4.560E-07". With
+--details, "result: TEXT" and then one "key: value" line each, numbers at
+full precision (the shortest text that reads back to the same value):
+  kv, cv       Kv in m3/h, Cv = 1.1561 Kv in US gal/min at 1 psi
+  state        阻塞流动 or 一般流动, as the choked-flow test decided
+  flashing     yes or no (iec-liquid only): p2 below pv
+  regime       turbulent, transitional, laminar or assumed turbulent
+  ff fp flp x fgamma xtp y rev fr
+               the factors the equations used, each only when used
+  rho1 gamma mu t1
+               inlet density (kg/m3), ratio of specific heats, viscosity
+               (mPa s), steam inlet temperature (C); given or computed
+  ci           the accepted trial coefficient of non-turbulent flow
+  iterations   "fittings N, reynolds N": steps of the fittings fixed
+               point and trials of the non-turbulent procedure
+  equations    the standard's equations used, in order: "(1) name; ..."
+  assumptions  what was assumed for fields not given, or "none"
+In batch mode these codes fill the same result, error, state and cv columns.
+
+)";
+    return text;
+}
+
+int runIecSingle(const IecCode& code, const iec::FieldReader& read, bool details, char separator, std::ostream& out,
+    std::ostream& err) {
+    iec::Result result;
+    try {
+        result = code.size(read, separator);
+    } catch (const iec::Error& error) {
+        err << iecMessageText(error) << '\n';
+        return 1;
+    }
+    if (details) {
+        out << "result: " << fourDigitsText(result.kv, separator) << '\n' << detailsText(code, result, separator);
+    } else {
+        out << fourDigitsText(result.kv, separator) << '\n';
+    }
+    out.flush();
+    if (!out) {
+        err << "kvcalc-cli: cannot write the output\n";
+        return 2;
+    }
+    return 0;
+}
+
+void appendIecAnswer(std::string& out, const IecCode& code, const iec::FieldReader& read, char separator) {
+    try {
+        const iec::Result result = code.size(read, separator);
+        appendCsvCell(out, fourDigitsText(result.kv, separator));
+        out += ",,";
+        out += stateOf(result);
+        out += ',';
+        appendCsvCell(out, fourDigitsText(result.cv, separator));
+        out += '\n';
+    } catch (const iec::Error& error) {
+        out += ',';
+        appendCsvCell(out, iecMessageText(error));
+        out += ",,\n";
+    }
+}
+
+}  // namespace kvcli

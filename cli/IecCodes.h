@@ -1,0 +1,87 @@
+#pragma once
+// The sizings by IEC 60534-2-1 as kvcalc-cli codes, beside the eight
+// textbook calculations: their table, their result texts and the field
+// suffixes the tool knows in all.
+//
+// Pipeline: field texts -> iec::readLiquid/readGas/readSteam -> iec::size...
+// -> Result -> Kv to four significant digits (the result line) or every
+// factor at full precision (--details). Failure -> iec::Error, whose message
+// the tool prints with a full stop, like the eight's message box text.
+
+#include <array>
+#include <cstddef>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Calculations.h"
+#include "Sizing.h"
+
+namespace kvcli {
+
+// Suffixes that only the standard's sizings read.
+inline constexpr std::array<std::string_view, 11> kIecOnlySuffixes = {
+    "w", "rho", "m", "gamma", "z", "xt", "fd", "mu", "d", "d1", "d2"};
+
+// Every field suffix the tool knows: the eight's, in their order (so an index
+// below kv::kFieldSuffixes.size() is the core's own), then the ones above.
+inline constexpr auto kToolSuffixes = [] {
+    std::array<std::string_view, kv::kFieldSuffixes.size() + kIecOnlySuffixes.size()> all{};
+    std::size_t i = 0;
+    for (const auto suffix : kv::kFieldSuffixes) all[i++] = suffix;
+    for (const auto suffix : kIecOnlySuffixes) all[i++] = suffix;
+    return all;
+}();
+
+// Index into kToolSuffixes, or -1.
+int toolFieldIndex(std::string_view suffix);
+
+// One sizing as a code of the tool.
+struct IecCode {
+    std::string_view code;   // "iec-liquid"
+    std::string_view title;  // "liquid"
+    std::span<const iec::Field> fields;
+    std::vector<std::string_view> inputs;  // the fields' suffixes, in order
+    bool liquid;                           // reports flashing
+    iec::Result (*size)(const iec::FieldReader& read, char separator);
+};
+
+// iec-liquid, iec-gas, iec-steam.
+std::span<const IecCode> iecCodes();
+// nullptr for any other code.
+const IecCode* findIecCode(std::string_view code);
+
+// Kv (or Cv) to four significant digits, trailing zeros kept: 164.97 ->
+// "165.0", 0.016498 -> "0.01650", 12345 -> "12350". Rounded as the eight's
+// result: the value's 18 significant digits, then ties away from zero. From
+// 10^9 up and below 10^-6 (after rounding) in exponent form, as the eight
+// write large values: "1.235E09", "4.560E-07". Zero is "0.000".
+std::string fourDigitsText(double value, char separator);
+
+// The shortest text that reads back to the same double, with this separator:
+// 0.1 -> "0.1", 1e22 -> "1e+22".
+std::string fullText(double value, char separator);
+
+// The message the user sees: the error's message with a full stop.
+std::string iecMessageText(const iec::Error& error);
+
+// The --details lines after "result: ...": kv, cv, state, flashing (liquids),
+// regime, every factor used, iterations, equations, assumptions.
+std::string detailsText(const IecCode& code, const iec::Result& result, char separator);
+
+// The help's section: the codes, their fields and units.
+std::string iecHelpText();
+
+// One sizing on these fields: prints the result line (with `details`, the
+// "result: " line and the details) and returns 0, or prints the message to
+// `err` and returns 1; 2 when the output cannot be written.
+int runIecSingle(const IecCode& code, const iec::FieldReader& read, bool details, char separator, std::ostream& out,
+    std::ostream& err);
+
+// Appends the result, error, state and cv cells of one batch row, and the
+// line end.
+void appendIecAnswer(std::string& out, const IecCode& code, const iec::FieldReader& read, char separator);
+
+}  // namespace kvcli
