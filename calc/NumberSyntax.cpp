@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <vector>
 
 namespace kv {
 namespace {
@@ -33,10 +35,55 @@ private:
     bool wide_ = false;
 };
 
-// 10^n for n >= 0. Up to 10^27 the power is exact in extended precision;
-// beyond that glibc's powl is within one unit in the last place (binary
-// powering compounds its roundings to tens of units), and a power past the
-// extended range is infinite.
+// 10^n for n >= 0, correctly rounded to extended (nearest, ties to even),
+// or infinite past the extended range. Up to 10^27 the power is exact; the
+// larger ones are formed once from the exact integer 5^n, so no C library's
+// powl (whose accuracy differs from one library to the next) decides a bit.
+constexpr std::int64_t kLargestFinitePower = 4932;
+
+// The binary digits of 5^n, least significant word first.
+class Power5 {
+public:
+    void timesFive() {
+        std::uint32_t carry = 0;
+        for (std::uint32_t& w : words_) {
+            const std::uint64_t v = std::uint64_t{w} * 5 + carry;
+            w = static_cast<std::uint32_t>(v);
+            carry = static_cast<std::uint32_t>(v >> 32);
+        }
+        if (carry != 0) words_.push_back(carry);
+    }
+    // The value rounded to 64 significant bits, as significand × 2^shift.
+    std::uint64_t rounded(int& shift) const {
+        const int bits = bitLength();
+        shift = bits > 64 ? bits - 64 : 0;
+        std::uint64_t significand = 0;
+        for (int b = bits - 1; b >= shift; --b) significand = significand << 1 | bit(b);
+        if (shift > 0 && bit(shift - 1) && (anyBelow(shift - 1) || (significand & 1))) {
+            ++significand;
+            if (significand == 0) {  // carried out of 64 bits: 2^64
+                significand = std::uint64_t{1} << 63;
+                ++shift;
+            }
+        }
+        return significand;
+    }
+
+private:
+    std::uint64_t bit(int b) const { return words_[static_cast<std::size_t>(b / 32)] >> (b % 32) & 1; }
+    bool anyBelow(int b) const {
+        for (int i = 0; i < b / 32; ++i)
+            if (words_[static_cast<std::size_t>(i)] != 0) return true;
+        return (words_[static_cast<std::size_t>(b / 32)] & ((std::uint32_t{1} << (b % 32)) - 1)) != 0;
+    }
+    int bitLength() const {
+        int bits = static_cast<int>(words_.size() - 1) * 32;
+        for (std::uint32_t top = words_.back(); top != 0; top >>= 1) ++bits;
+        return bits;
+    }
+    std::vector<std::uint32_t> words_{1};
+};
+
 Extended powerOfTen(std::int64_t n) {
     static const auto exact = [] {
         std::array<Extended, 28> t{};
@@ -45,7 +92,21 @@ Extended powerOfTen(std::int64_t n) {
         return t;
     }();
     if (n < static_cast<std::int64_t>(exact.size())) return exact[static_cast<std::size_t>(n)];
-    return std::pow(10.0L, static_cast<Extended>(n));
+    if (n > kLargestFinitePower) return std::numeric_limits<Extended>::infinity();
+    // 10^n = 5^n × 2^n: round 5^n to 64 bits, then scale by a power of two,
+    // which is exact in the normal range all these powers lie in.
+    static const auto large = [] {
+        std::vector<Extended> t(static_cast<std::size_t>(kLargestFinitePower + 1));
+        Power5 five;
+        for (std::size_t k = 0; k < t.size(); ++k) {
+            int shift = 0;
+            const std::uint64_t significand = five.rounded(shift);
+            t[k] = std::ldexp(static_cast<Extended>(significand), shift + static_cast<int>(k));
+            five.timesFive();
+        }
+        return t;
+    }();
+    return large[static_cast<std::size_t>(n)];
 }
 
 // digits × 10^power, with digits a finite, non-zero integer.

@@ -18,6 +18,14 @@
 #include "IecCodes.h"
 #include "Tool.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+// Needs the declarations of windows.h.
+#include <shellapi.h>
+#endif
+
 #ifndef KVCALC_VERSION
 #error "KVCALC_VERSION must be defined by the build"
 #endif
@@ -51,12 +59,15 @@ padded on the left to five characters). With --details, three lines:
   cv: TEXT         Cv, formatted like the result
 A failed calculation prints its message on standard error.
 
+LF line ends: every line written ends in LF alone, on Windows too (no CR is
+added); input lines may end in LF or CRLF.
+
 Batch: FILE, or standard input when FILE is omitted or '-', is CSV (RFC
 4180, UTF-8). Its header row names a 'code' column and any of the field
 columns, in any order; other columns are passed through untouched. A missing
 column or an empty cell is an empty field text; cells are never trimmed.
 Standard output gets every input column, then 'result' (empty on failure),
-'error' (the message on failure), 'state' and 'cv'; LF line ends; a cell is
+'error' (the message on failure), 'state' and 'cv'; a cell is
 quoted only when it holds a comma, quote, CR or LF. Blank lines are skipped.
 A row with the wrong number of cells or a stray quote is reported on
 standard error by its line number and skipped; a quoted cell left open at
@@ -100,8 +111,15 @@ public:
 };
 
 // The locale decides only the default; the numeric locale is then put back
-// to "C" so nothing else in the process formats by it.
+// to "C" so nothing else in the process formats by it. On Windows the
+// default is the decimal symbol of the user's regional settings.
 char localeSeparator() {
+#ifdef _WIN32
+    wchar_t symbol[8] = {};
+    if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, symbol, 8) == 2 && symbol[0] < 0x80)
+        return static_cast<char>(symbol[0]);
+    return '.';
+#endif
     char separator = '.';
     if (std::setlocale(LC_NUMERIC, "")) {
         const char* point = std::localeconv()->decimal_point;
@@ -124,9 +142,42 @@ int usageError(const std::string& message) {
     return 2;
 }
 
+#ifdef _WIN32
+// On Windows the arguments arrive in UTF-16 and would be narrowed to the
+// ANSI code page: they are taken as UTF-8, as on Linux. Standard input and
+// output are binary, so every line ends in LF alone there too and a CR in
+// the data is kept.
+struct WindowsConsole {
+    std::vector<std::string> arguments;
+    std::vector<char*> argv;
+    WindowsConsole() {
+        _setmode(_fileno(stdin), _O_BINARY);
+        _setmode(_fileno(stdout), _O_BINARY);
+        _setmode(_fileno(stderr), _O_BINARY);
+        SetConsoleOutputCP(CP_UTF8);
+        int count = 0;
+        wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+        for (int i = 0; i < count; ++i) {
+            const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+            std::string text(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
+            WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, text.data(), size, nullptr, nullptr);
+            arguments.push_back(std::move(text));
+        }
+        LocalFree(wide);
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+    }
+};
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    static WindowsConsole console;
+    argc = static_cast<int>(console.arguments.size());
+    argv = console.argv.data();
+#endif
     std::ios::sync_with_stdio(false);
 
     CLI::App app("kvcalc-cli: control valve flow coefficient (Kv/Cv) calculator", "kvcalc-cli");
@@ -183,11 +234,13 @@ int main(int argc, char** argv) {
         if (batchFile.empty() || batchFile == "-")
             return kvcli::runBatch(std::cin, "standard input", std::cout, std::cerr, separator);
         std::error_code ignored;
-        if (std::filesystem::is_directory(batchFile, ignored)) {
+        // The name is UTF-8 on every system.
+        const std::filesystem::path batchPath(std::u8string(batchFile.begin(), batchFile.end()));
+        if (std::filesystem::is_directory(batchPath, ignored)) {
             std::cerr << "kvcalc-cli: cannot read '" << batchFile << "': it is a directory\n";
             return 2;
         }
-        std::ifstream file(batchFile, std::ios::binary);
+        std::ifstream file(batchPath, std::ios::binary);
         if (!file) {
             std::cerr << "kvcalc-cli: cannot open '" << batchFile << "': " << std::strerror(errno)
                       << '\n';

@@ -1,10 +1,13 @@
 #!/bin/sh
-# Installs the Debian packages listed in packages.txt that are not installed yet.
-# A machine that has them all installs nothing and needs no network.
+# Installs the Debian packages listed in packages.txt (or in the list files
+# given) that are not installed yet. A machine that has them all installs
+# nothing and needs no network.
+#   scripts/setup.sh [LIST...]
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
+[ $# -eq 0 ] && set -- "$here/packages.txt"
 missing=""
-for pkg in $(grep -v '^\s*#' "$here/packages.txt" | tr -s ' \t' '\n' | grep -v '^$'); do
+for pkg in $(cat "$@" | grep -v '^\s*#' | tr -s ' \t' '\n' | grep -v '^$'); do
     status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
     case "$status" in
         *"install ok installed"*) ;;

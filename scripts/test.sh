@@ -1,8 +1,10 @@
 #!/bin/sh
 # Sets everything up and runs every test: the layout check of the C++ files,
 # the CI build (warnings are errors) with the install checks, a second build
-# with AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded fuzzing
-# run (about a minute).
+# with AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzzing run
+# (about a minute), and the Windows build with its tests under Wine, its zip
+# and its installer (scripts/build-windows.sh; Qt for Windows is built once
+# per machine).
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -21,3 +23,5 @@ cmake --build --preset asan
 ctest --preset asan
 
 scripts/fuzz.sh 20
+
+scripts/build-windows.sh

@@ -10,7 +10,9 @@
 #include <QThreadPool>
 #include <QTranslator>
 
+#ifndef Q_OS_WIN
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include "PlainGroupBoxStyle.h"
 
@@ -23,6 +25,7 @@ QString applicationTitle()
 
 namespace {
 
+#ifndef Q_OS_WIN
 // Qt takes a face's hinting from fontconfig's hintstyle alone and passes
 // over its hinting switch, with which fonts-wqy-microhei turns hinting off
 // for Micro Hei. Restated as hintstyle, the faces fontconfig leaves unhinted
@@ -39,6 +42,7 @@ void honourFontconfigHinting()
     if (FcInit())
         FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(rule), FcFalse);
 }
+#endif
 
 }  // namespace
 
@@ -67,6 +71,13 @@ void setUpApplication()
     // a thread per core at the first paint. All of the program's own work is
     // on the user-interface thread; one helper is enough.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
+#ifdef Q_OS_WIN
+    // Windows has "MS Sans Serif" (or its successor, Microsoft Sans Serif)
+    // for the Latin texts; the Chinese ones fall back to the system's Chinese
+    // user-interface face, as on Chinese Windows.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+        {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Microsoft YaHei UI"), QStringLiteral("SimSun")});
+#else
     honourFontconfigHinting();
     // Whichever style the platform or QT_STYLE_OVERRIDE chose, with white
     // group boxes.
@@ -78,6 +89,7 @@ void setUpApplication()
     // is blank.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
+#endif
 }
 
 }  // namespace kv::ui

@@ -101,8 +101,9 @@ TEST(StrToFloat, RejectsWithTheWholeText) {
     }
 }
 
-// Beyond 10^27 the power of ten is rounded a few times: a few units in the
-// last place of the correctly rounded value.
+// Digits times a power of ten are two roundings (three where the power is
+// divided out in steps): within a few units in the last place of the
+// correctly rounded value.
 TEST(StrToFloat, LargeAndTinyPowersAreClose) {
     struct Row {
         const char* text;
@@ -129,6 +130,52 @@ TEST(StrToFloat, LargeAndTinyPowersAreClose) {
     const Extended tiny = StrToFloat("1e-4940", '.');
     EXPECT_GT(tiny, 0);
     EXPECT_NEAR(static_cast<double>(tiny / 1e-4940L), 1.0, 1e-9);
+}
+
+// "1eN" is the power of ten itself, so it must be the correctly rounded 10^N,
+// which the compiler's literal is (GCC rounds literals exactly), on every
+// platform alike. C libraries' powl miss many of these: glibc's by a unit at
+// 10^43 or 10^255, MinGW-w64's by up to 52 units near the top of the range.
+// A negative power divides the digits by the positive one: one rounding more.
+TEST(StrToFloat, PowersOfTenAreCorrectlyRounded) {
+    struct Row {
+        const char* text;
+        Extended value;
+    };
+    const Row rows[] = {
+        {"1e27", 1e27L},
+        {"1e28", 1e28L},
+        {"1e43", 1e43L},
+        {"1e70", 1e70L},
+        {"1e104", 1e104L},
+        {"1e255", 1e255L},
+        {"1e307", 1e307L},
+        {"1e308", 1e308L},
+        {"1e309", 1e309L},
+        {"1e1000", 1e1000L},
+        {"1e2017", 1e2017L},
+        {"1e3333", 1e3333L},
+        {"1e4096", 1e4096L},
+        {"1e4500", 1e4500L},
+        {"1e4931", 1e4931L},
+        {"1e4932", 1e4932L},
+        {"1000e4929", 1e4932L},
+        {"3e4931", 3 * 1e4931L},
+        {"1e-43", 1 / 1e43L},
+        {"7e-308", 7 / 1e308L},
+        {"1e-4096", 1 / 1e4096L},
+        {"1e-4932", 1 / 1e4932L},
+    };
+    for (const Row& row : rows) EXPECT_EQ(StrToFloat(row.text, '.'), row.value) << row.text;
+}
+
+// Every power the syntax can form, against the C library's own reading.
+TEST(StrToFloat, EveryPowerOfTenAgreesWithStrtold) {
+    std::setlocale(LC_NUMERIC, "C");
+    for (int n = 0; n <= 4932; ++n) {
+        const std::string text = "1e" + std::to_string(n);
+        EXPECT_EQ(StrToFloat(text, '.'), std::strtold(text.c_str(), nullptr)) << text;
+    }
 }
 
 TEST(StrToFloat, SeparatorIsTheParameter) {

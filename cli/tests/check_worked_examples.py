@@ -2,16 +2,17 @@
 """Runs every worked example through `kvcalc-cli --batch` and compares the
 result (or, for a failure, the message box text) with the `expected` column,
 which the tool passes through untouched.
-    check_worked_examples.py KVCALC_CLI worked_examples.csv
+    check_worked_examples.py KVCALC_CLI... worked_examples.csv
+KVCALC_CLI may be several words: a launcher (such as Wine) and the tool.
 """
 import csv
 import io
 import subprocess
 import sys
 
-tool, examples = sys.argv[1], sys.argv[2]
+*tool, examples = sys.argv[1:]
 with open(examples, "rb") as f:
-    run = subprocess.run([tool, "--batch", "--decimal-separator", "."], stdin=f, capture_output=True)
+    run = subprocess.run(tool + ["--batch", "--decimal-separator", "."], stdin=f, capture_output=True)
 if run.returncode != 0:
     sys.exit(f"kvcalc-cli exited {run.returncode}: {run.stderr.decode(errors='replace')}")
 

@@ -64,8 +64,8 @@ checked = 0
 
 
 class Probe:
-    def __init__(self, path):
-        self.p = subprocess.Popen([path, "-"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+    def __init__(self, command):
+        self.p = subprocess.Popen([*command, "-"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                   text=True)
 
     def size(self, code, fields):
@@ -262,8 +262,8 @@ def compare(name, ours, ref, keys, rel=1e-9):
 
 # ---- the cases -------------------------------------------------------------
 
-def main(probe_path):
-    probe = Probe(probe_path)
+def main(probe_command):
+    probe = Probe(probe_command)
     rnd = random.Random(60534)
     u = rnd.uniform
 
@@ -446,4 +446,4 @@ def main(probe_path):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    sys.exit(main(sys.argv[1:]))

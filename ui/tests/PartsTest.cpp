@@ -234,6 +234,9 @@ void PartsTest::programIcon()
 // still hinted.
 void PartsTest::hintingAsFontconfigSays()
 {
+#ifdef Q_OS_WIN
+    QSKIP("fontconfig's hinting rule is the Linux build's; Windows hints as its own font engine does");
+#endif
     QWidget form;
     form.setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     const auto drawn = [](const QFont& font, const QString& text) {

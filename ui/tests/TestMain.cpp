@@ -36,8 +36,13 @@ int add(const char* name, Factory factory)
 int main(int argc, char* argv[])
 {
     // Set before the application exists: ctest may run this without a
-    // display, and the user's own Qt settings must not reach the tests.
+    // display, and the user's own Qt settings must not reach the tests. On
+    // Windows the tests run on the system's own platform, as the program does.
+#ifdef Q_OS_WIN
+    qputenv("QT_QPA_PLATFORM", "windows");
+#else
     qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     for (const char* name : {"QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR",
                              "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI", "QT_ENABLE_HIGHDPI_SCALING"})
         qunsetenv(name);

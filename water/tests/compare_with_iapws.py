@@ -17,8 +17,8 @@ on purpose, the check says so:
   - gamma here is cp/cv, iapws's cp_cv (iapws's own gamma is the isentropic
     exponent, a different quantity).
 
-Usage: compare_with_iapws.py PROBE, where PROBE is the kvcalc_water_probe
-executable.
+Usage: compare_with_iapws.py PROBE..., where PROBE is the kvcalc_water_probe
+executable, after a launcher (such as Wine) if it needs one.
 """
 
 import subprocess
@@ -168,7 +168,7 @@ def main():
     saturated_vapour()
     viscosity()
     text = "".join(request.replace(" None", " -") + "\n" for request, _ in requests)
-    answers = subprocess.run([sys.argv[1]], input=text, capture_output=True, text=True, check=True).stdout
+    answers = subprocess.run(sys.argv[1:], input=text, capture_output=True, text=True, check=True).stdout
     lines = answers.splitlines()
     if len(lines) != len(requests):
         print(f"{len(requests)} requests, {len(lines)} answers")

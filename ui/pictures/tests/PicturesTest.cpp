@@ -102,6 +102,9 @@ TEST(Pictures, FirstPictureDividesOnlyItsFirstColumn) {
 // The JPEG files are committed; the generator must still draw exactly them,
 // and the program must carry exactly them.
 TEST(Pictures, CommittedFilesAreWhatTheGeneratorDraws) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the generator draws with the host's fonts through fontconfig: checked on Linux";
+#endif
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     QProcess generator;

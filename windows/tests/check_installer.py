@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""The installer in a fresh Wine prefix: a silent per-user install puts the
+zip's folder and a Start-menu shortcut in place; the installed programs run
+with nothing but what the installer brought (no build folders on the DLL
+path); a silent uninstall leaves no installed file behind.
+    check_installer.py SETUP_EXE ZIP PREFIX_FOLDER
+"""
+import os
+import subprocess
+import sys
+import time
+import zipfile
+
+import wine
+
+setup, zip_path, prefix_path = sys.argv[1:4]
+SHORTCUT = "青屿控制阀Cv／Kv值流量系数计算.lnk"
+failures = []
+
+
+def fail(text):
+    failures.append(text)
+
+
+with wine.Prefix(prefix_path) as prefix:
+    drive_c = os.path.join(prefix.path, "drive_c")
+    folder = os.path.join(drive_c, "KvCalcTest")
+    env = prefix.env
+    for name in ("WINEPATH", "QT_PLUGIN_PATH"):
+        env.pop(name, None)
+    exe = wine.wine_binary()
+    wait = [wine.WINESERVER, "-w"]
+
+    subprocess.run([exe, os.path.abspath(setup), "/S", "/CurrentUser", r"/D=C:\KvCalcTest"],
+                   env=env, timeout=300, capture_output=True)
+    subprocess.run(wait, env=env, timeout=300)
+
+    installed = set()
+    for top, dirs, files in os.walk(folder):
+        for f in files:
+            installed.add(os.path.relpath(os.path.join(top, f), folder).replace(os.sep, "/"))
+    with zipfile.ZipFile(zip_path) as z:
+        zipped = {n.split("/", 1)[1] for n in z.namelist() if not n.endswith("/")}
+    if installed != zipped | {"uninstall.exe"}:
+        fail(f"installed files differ from the zip's: only installed {sorted(installed - zipped)}, "
+             f"missing {sorted(zipped - installed)}")
+    shortcuts = [os.path.join(top, f) for top, _, files in os.walk(os.path.join(drive_c, "users"))
+                 for f in files if f == SHORTCUT]
+    if not shortcuts:
+        fail("no Start-menu shortcut")
+
+    cli = [exe, r"C:\KvCalcTest\kvcalc-cli.exe", "olkv", "p1=600", "p2=400", "q=25", "r=1"]
+    ran = subprocess.run(cli, env=env, capture_output=True, timeout=120)
+    if (ran.returncode, ran.stdout) != (0, b"17.68\n"):
+        fail(f"installed kvcalc-cli.exe: status {ran.returncode}, output {ran.stdout!r} {ran.stderr!r}")
+
+    window = subprocess.Popen([exe, r"C:\KvCalcTest\kvcalc.exe"], env=env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        wine.wait_for(lambda: wine.windows_titled(), "the installed kvcalc.exe's window", 60)
+    except AssertionError as e:
+        fail(str(e))
+    subprocess.run([wine.WINESERVER, "-k"], env=env)
+    window.wait(timeout=60)
+    subprocess.run(wait, env=env, timeout=300)
+
+    subprocess.run([exe, r"C:\KvCalcTest\uninstall.exe", "/S", "/CurrentUser"], env=env, timeout=300,
+                   capture_output=True)
+    # The uninstaller runs on from a copy of itself; wait for it to end.
+    subprocess.run(wait, env=env, timeout=300)
+    time.sleep(1)
+    left = [os.path.join(top, f) for top, _, files in os.walk(folder) for f in files]
+    if left or os.path.exists(folder):
+        fail(f"left after uninstalling: {left or folder}")
+    if any(os.path.exists(s) for s in shortcuts):
+        fail("the shortcut is left after uninstalling")
+
+for failure in failures:
+    print(failure)
+print("ok" if not failures else f"{len(failures)} failed")
+sys.exit(1 if failures else 0)
