@@ -48,8 +48,7 @@ void calculation(benchmark::State& state, const Example& example) {
 }
 
 const bool registered = [] {
-    for (const Example& example : kExamples)
-        benchmark::RegisterBenchmark(example.code, calculation, example);
+    for (const Example& example : kExamples) benchmark::RegisterBenchmark(example.code, calculation, example);
     return true;
 }();
 

@@ -12,8 +12,7 @@ namespace {
 
 // The inputs pass through DoNotOptimize so the compiler cannot fold a call
 // with constant arguments.
-void region2(benchmark::State& state)
-{
+void region2(benchmark::State& state) {
     double p_MPa = 1.0, T_K = 523.15;
     for (auto _ : state) {
         benchmark::DoNotOptimize(p_MPa);
@@ -24,8 +23,7 @@ void region2(benchmark::State& state)
 }
 BENCHMARK(region2);
 
-void saturationTemperature(benchmark::State& state)
-{
+void saturationTemperature(benchmark::State& state) {
     double p_MPa = 1.0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(p_MPa);
@@ -35,8 +33,7 @@ void saturationTemperature(benchmark::State& state)
 }
 BENCHMARK(saturationTemperature);
 
-void viscosity(benchmark::State& state)
-{
+void viscosity(benchmark::State& state) {
     double rho_kgm3 = 4.297, T_K = 523.15;
     for (auto _ : state) {
         benchmark::DoNotOptimize(rho_kgm3);
@@ -47,8 +44,7 @@ void viscosity(benchmark::State& state)
 }
 BENCHMARK(viscosity);
 
-void steamAt(benchmark::State& state, bool saturated)
-{
+void steamAt(benchmark::State& state, bool saturated) {
     double p_MPa = 1.0, T_K = 523.15;
     for (auto _ : state) {
         benchmark::DoNotOptimize(p_MPa);

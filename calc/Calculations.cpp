@@ -61,9 +61,12 @@ const Calculation* findCalculation(std::string_view code) {
 
 std::string_view stateText(FlowState state) {
     switch (state) {
-        case FlowState::Choked: return "阻塞流动";
-        case FlowState::Normal: return "一般流动";
-        case FlowState::None: break;
+    case FlowState::Choked:
+        return "阻塞流动";
+    case FlowState::Normal:
+        return "一般流动";
+    case FlowState::None:
+        break;
     }
     return {};
 }

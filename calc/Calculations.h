@@ -43,12 +43,9 @@ using FieldReader = std::function<std::string(std::string_view suffix)>;
 // A page's fields as the calculations see them: every read converts.
 class Fields {
 public:
-    Fields(FieldReader reader, char decimalSeparator)
-        : reader_(std::move(reader)), separator_(decimalSeparator) {}
+    Fields(FieldReader reader, char decimalSeparator) : reader_(std::move(reader)), separator_(decimalSeparator) {}
 
-    Extended read(std::string_view suffix) const {
-        return StrToFloat(reader_(suffix), separator_);
-    }
+    Extended read(std::string_view suffix) const { return StrToFloat(reader_(suffix), separator_); }
     char separator() const { return separator_; }
 
 private:

@@ -5,8 +5,6 @@ namespace kv {
 EConvertError::EConvertError(std::string_view text)
     : ECalcError("'" + std::string(text) + "' is not a valid floating point value") {}
 
-std::string boxText(const ECalcError& error) {
-    return error.message() + ".";
-}
+std::string boxText(const ECalcError& error) { return error.message() + "."; }
 
 }  // namespace kv

@@ -11,8 +11,7 @@ namespace kv {
 
 class ECalcError : public std::runtime_error {
 public:
-    explicit ECalcError(std::string message)
-        : std::runtime_error(message), message_(std::move(message)) {}
+    explicit ECalcError(std::string message) : std::runtime_error(message), message_(std::move(message)) {}
     // The whole message; what() stops at a NUL that a field text may hold.
     const std::string& message() const { return message_; }
 

@@ -22,8 +22,8 @@ struct Decimal {
 // std::to_chars sees the value itself.
 Decimal significantDigits(double magnitude) {
     char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                         std::chars_format::scientific, kSignificant - 1);
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, kSignificant - 1);
     (void)ec;  // 64 characters always suffice for 18 digits and an exponent
     Decimal d{};
     d.digits[0] = buffer[0];
@@ -88,9 +88,9 @@ bool fastFixed(float value, char separator, std::string& text) {
     const float magnitude = std::fabs(value);
     if (!(magnitude < 1e13f) || magnitude < 1e-30f) return false;
     int exponent;
-    const float fraction = std::frexp(magnitude, &exponent);  // magnitude = fraction · 2^exponent
+    const float fraction = std::frexp(magnitude, &exponent);              // magnitude = fraction · 2^exponent
     const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 24));  // 24-bit integer
-    const int shift = 24 - exponent;  // magnitude = m / 2^shift
+    const int shift = 24 - exponent;                                      // magnitude = m / 2^shift
     std::uint64_t thousandths;
     long double rest;  // the exact fraction of a thousandth left over, in [0, 1)
     if (shift <= 0) {
@@ -138,8 +138,10 @@ std::string FormatResult(float value, char decimalSeparator) {
     if (roundUp) {
         std::size_t i = hundredths.size();
         while (i > 0 && hundredths[i - 1] == '9') hundredths[--i] = '0';
-        if (i == 0) hundredths.insert(hundredths.begin(), '1');
-        else ++hundredths[i - 1];
+        if (i == 0)
+            hundredths.insert(hundredths.begin(), '1');
+        else
+            ++hundredths[i - 1];
     }
     while (hundredths.size() < 3) hundredths.insert(hundredths.begin(), '0');
 

@@ -70,8 +70,7 @@ std::string& CsvReader::newCell() {
 
 void CsvReader::skipRestOfLine() {
     while (available()) {
-        const auto* lf = static_cast<const char*>(
-            std::memchr(pos_, '\n', static_cast<std::size_t>(end_ - pos_)));
+        const auto* lf = static_cast<const char*>(std::memchr(pos_, '\n', static_cast<std::size_t>(end_ - pos_)));
         if (lf) {
             pos_ = lf + 1;
             ++lineNo_;
@@ -107,10 +106,8 @@ bool CsvReader::skipBlankLines() {
 CsvReader::CellEnd CsvReader::readQuotedCell(std::string& cell) {
     ++pos_;
     for (;;) {
-        if (!available())
-            throw CsvError(recordLine_, "quoted cell not closed before the end of input");
-        const auto* quote = static_cast<const char*>(
-            std::memchr(pos_, '"', static_cast<std::size_t>(end_ - pos_)));
+        if (!available()) throw CsvError(recordLine_, "quoted cell not closed before the end of input");
+        const auto* quote = static_cast<const char*>(std::memchr(pos_, '"', static_cast<std::size_t>(end_ - pos_)));
         const char* stop = quote ? quote : end_;
         lineNo_ += static_cast<std::size_t>(std::count(pos_, stop, '\n'));
         cell.append(pos_, static_cast<std::size_t>(stop - pos_));

@@ -25,8 +25,7 @@ namespace kvcli {
 
 class CsvError : public std::runtime_error {
 public:
-    CsvError(std::size_t line, const std::string& what)
-        : std::runtime_error(what), line_(line) {}
+    CsvError(std::size_t line, const std::string& what) : std::runtime_error(what), line_(line) {}
     // The physical line on which the bad record starts, from 1.
     std::size_t line() const { return line_; }
 

@@ -83,8 +83,7 @@ Exit status:
 
 // One line of the help's list of codes: the code, what it calculates and the
 // fields it reads, in columns.
-std::string codeLine(std::string_view code, std::string_view title,
-                     std::span<const std::string_view> inputs) {
+std::string codeLine(std::string_view code, std::string_view title, std::span<const std::string_view> inputs) {
     std::string line = "  " + std::string(code);
     line.resize(9, ' ');
     line += title;
@@ -98,16 +97,13 @@ std::string codeLine(std::string_view code, std::string_view title,
 // calculation the tool can run.
 std::string codeList() {
     std::string text = "Calculations (CODE) and the fields they read:\n";
-    for (const kv::Calculation& calc : kv::calculations())
-        text += codeLine(calc.code, calc.title, calc.inputs);
+    for (const kv::Calculation& calc : kv::calculations()) text += codeLine(calc.code, calc.title, calc.inputs);
     return text + "\n";
 }
 
 class Formatter : public CLI::Formatter {
 public:
-    std::string make_usage(const CLI::App*, std::string) const override {
-        return std::string(kUsage);
-    }
+    std::string make_usage(const CLI::App*, std::string) const override { return std::string(kUsage); }
 };
 
 // The locale decides only the default; the numeric locale is then put back
@@ -190,18 +186,17 @@ int main(int argc, char** argv) {
     std::string separatorText;
     bool details = false;
     auto* batch = app.add_option("--batch", batchFile,
-                                 "Answer every row of a CSV file; standard input when FILE is "
-                                 "omitted or '-'")
+                         "Answer every row of a CSV file; standard input when FILE is "
+                         "omitted or '-'")
                       ->expected(0, 1)
                       ->type_name("[FILE]");
     app.add_flag("--details", details,
         "Also print the flow state and Cv; for the iec- codes, every factor, the equations and the assumptions");
     app.add_option("--decimal-separator", separatorText,
-                   "Decimal separator for reading and writing numbers (default: the "
-                   "locale's, '.' when it has none of one byte)")
+           "Decimal separator for reading and writing numbers (default: the "
+           "locale's, '.' when it has none of one byte)")
         ->type_name("C");
-    app.add_option("CODE SUFFIX=TEXT", arguments, "A calculation code and its field texts")
-        ->type_name("");
+    app.add_option("CODE SUFFIX=TEXT", arguments, "A calculation code and its field texts")->type_name("");
 
     try {
         app.parse(argc, argv);
@@ -216,8 +211,7 @@ int main(int argc, char** argv) {
     char separator = '.';
     if (app.count("--decimal-separator") > 0) {
         if (separatorText.size() != 1)
-            return usageError("--decimal-separator takes exactly one character, not '" +
-                              separatorText + "'");
+            return usageError("--decimal-separator takes exactly one character, not '" + separatorText + "'");
         if (!usableSeparator(separatorText[0]))
             return usageError("--decimal-separator cannot be '" + separatorText +
                               "': it must be a printable character other than a space, a "
@@ -228,8 +222,7 @@ int main(int argc, char** argv) {
     }
 
     if (batch->count() > 0) {
-        if (!arguments.empty())
-            return usageError("--batch takes no calculation code or fields");
+        if (!arguments.empty()) return usageError("--batch takes no calculation code or fields");
         if (details) return usageError("--details applies to a single calculation, not to --batch");
         if (batchFile.empty() || batchFile == "-")
             return kvcli::runBatch(std::cin, "standard input", std::cout, std::cerr, separator);
@@ -242,8 +235,7 @@ int main(int argc, char** argv) {
         }
         std::ifstream file(batchPath, std::ios::binary);
         if (!file) {
-            std::cerr << "kvcalc-cli: cannot open '" << batchFile << "': " << std::strerror(errno)
-                      << '\n';
+            std::cerr << "kvcalc-cli: cannot open '" << batchFile << "': " << std::strerror(errno) << '\n';
             return 2;
         }
         return kvcli::runBatch(file, batchFile, std::cout, std::cerr, separator);
@@ -251,9 +243,8 @@ int main(int argc, char** argv) {
 
     if (arguments.empty()) return usageError("no calculation code given");
     try {
-        return kvcli::runSingle(arguments.front(),
-                                std::span<const std::string>(arguments).subspan(1), details,
-                                separator, std::cout, std::cerr);
+        return kvcli::runSingle(arguments.front(), std::span<const std::string>(arguments).subspan(1), details,
+            separator, std::cout, std::cerr);
     } catch (const kvcli::UsageError& error) {
         return usageError(error.what());
     }

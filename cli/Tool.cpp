@@ -38,31 +38,28 @@ const std::string kEmpty;
 
 }  // namespace
 
-int runSingle(std::string_view code, std::span<const std::string> assignments, bool details,
-              char separator, std::ostream& out, std::ostream& err) {
+int runSingle(std::string_view code, std::span<const std::string> assignments, bool details, char separator,
+    std::ostream& out, std::ostream& err) {
     const kv::Calculation* calc = kv::findCalculation(code);
     const IecCode* sizing = calc ? nullptr : findIecCode(code);
     if (!calc && !sizing)
-        throw UsageError("unknown calculation code '" + std::string(code) +
-                         "' (the codes are: " + allCodes() + ")");
+        throw UsageError("unknown calculation code '" + std::string(code) + "' (the codes are: " + allCodes() + ")");
     const std::span<const std::string_view> inputs = calc ? calc->inputs : sizing->inputs;
 
     std::array<std::string, kToolSuffixes.size()> texts;
     std::array<bool, kToolSuffixes.size()> given{};
     for (const std::string& arg : assignments) {
         const auto eq = arg.find('=');
-        if (eq == std::string::npos)
-            throw UsageError("argument '" + arg + "' is not of the form SUFFIX=TEXT");
+        if (eq == std::string::npos) throw UsageError("argument '" + arg + "' is not of the form SUFFIX=TEXT");
         const std::string_view suffix = std::string_view(arg).substr(0, eq);
         const int index = toolFieldIndex(suffix);
         if (index < 0)
-            throw UsageError("unknown field '" + std::string(suffix) +
-                             "' (the fields are: " + joined(kToolSuffixes) + ")");
+            throw UsageError(
+                "unknown field '" + std::string(suffix) + "' (the fields are: " + joined(kToolSuffixes) + ")");
         if (std::find(inputs.begin(), inputs.end(), suffix) == inputs.end())
             throw UsageError(std::string(code) + " does not use field '" + std::string(suffix) +
                              "' (its fields are: " + joined(inputs) + ")");
-        if (given[index])
-            throw UsageError("field '" + std::string(suffix) + "' is given twice");
+        if (given[index]) throw UsageError("field '" + std::string(suffix) + "' is given twice");
         given[index] = true;
         texts[index] = arg.substr(eq + 1);
     }
@@ -101,11 +98,9 @@ namespace {
 
 class Batch {
 public:
-    Batch(std::istream& in, std::string_view inputName, std::ostream& out, std::ostream& err,
-          char separator)
+    Batch(std::istream& in, std::string_view inputName, std::ostream& out, std::ostream& err, char separator)
         : reader_(in), inputName_(inputName), out_(out), err_(err), separator_(separator),
-          fields_([this](std::string_view suffix) { return std::string(field(suffix)); },
-                  separator),
+          fields_([this](std::string_view suffix) { return std::string(field(suffix)); }, separator),
           iecFields_([this](std::string_view suffix) { return std::string(field(suffix)); }) {
         columnOf_.fill(kNoColumn);
     }
@@ -237,9 +232,8 @@ int Batch::run() {
             }
             const auto cells = reader_.cells();
             if (cells.size() != columns_) {
-                report(reader_.line(), "the row has " + std::to_string(cells.size()) +
-                                           " cells, the header " + std::to_string(columns_) +
-                                           "; row skipped");
+                report(reader_.line(), "the row has " + std::to_string(cells.size()) + " cells, the header " +
+                                           std::to_string(columns_) + "; row skipped");
                 malformed = true;
                 continue;
             }
@@ -261,8 +255,7 @@ int Batch::run() {
 
 }  // namespace
 
-int runBatch(std::istream& in, std::string_view inputName, std::ostream& out, std::ostream& err,
-             char separator) {
+int runBatch(std::istream& in, std::string_view inputName, std::ostream& out, std::ostream& err, char separator) {
     Batch batch(in, inputName, out, err, separator);
     const int status = batch.run();
     out.flush();

@@ -27,12 +27,11 @@ public:
 // `details`, also the flow state and Cv, or a sizing's every factor) and
 // returns 0, or prints the message box text (a sizing's message) to `err`
 // and returns 1; 2 when the output cannot be written. Throws UsageError.
-int runSingle(std::string_view code, std::span<const std::string> assignments, bool details,
-              char separator, std::ostream& out, std::ostream& err);
+int runSingle(std::string_view code, std::span<const std::string> assignments, bool details, char separator,
+    std::ostream& out, std::ostream& err);
 
 // Answers every row of a CSV stream; `inputName` names the input in
 // messages. Returns 0 when every row was well-formed, else 2.
-int runBatch(std::istream& in, std::string_view inputName, std::ostream& out, std::ostream& err,
-             char separator);
+int runBatch(std::istream& in, std::string_view inputName, std::ostream& out, std::ostream& err, char separator);
 
 }  // namespace kvcli

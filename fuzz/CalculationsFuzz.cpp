@@ -52,10 +52,10 @@ void printEscaped(std::string_view text) {
 
 [[noreturn]] void finding(const Page& page, const char* what, const std::string& detail = "") {
     std::fprintf(stderr, "%.*s with '%c': %s%s%s\n", static_cast<int>(page.calculation->code.size()),
-                 page.calculation->code.data(), page.separator, what, detail.empty() ? "" : ": ", detail.c_str());
+        page.calculation->code.data(), page.separator, what, detail.empty() ? "" : ": ", detail.c_str());
     for (std::size_t i = 0; i < page.texts.size(); ++i) {
         std::fprintf(stderr, "  %.*s = \"", static_cast<int>(page.calculation->inputs[i].size()),
-                     page.calculation->inputs[i].data());
+            page.calculation->inputs[i].data());
         printEscaped(page.texts[i]);
         std::fprintf(stderr, "\"\n");
     }
@@ -120,8 +120,9 @@ bool sameKv(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 void expectSame(const Page& page, const Run& a, const Run& b, const char* what, char otherSeparator) {
     if (a.outcome != b.outcome)
-        finding(page, what, std::string(kOutcomeNames[static_cast<int>(a.outcome)]) + " against " +
-                                kOutcomeNames[static_cast<int>(b.outcome)]);
+        finding(page, what,
+            std::string(kOutcomeNames[static_cast<int>(a.outcome)]) + " against " +
+                kOutcomeNames[static_cast<int>(b.outcome)]);
     if (a.outcome != Outcome::Result) return;
     std::string text = a.result.text;
     for (char& c : text)
@@ -136,9 +137,12 @@ std::string negated(const std::string& text) {
     const std::size_t i = text.find_first_not_of(' ');
     std::string flipped = text;
     if (i == std::string::npos) return flipped;
-    if (text[i] == '-') flipped[i] = '+';
-    else if (text[i] == '+') flipped[i] = '-';
-    else flipped.insert(i, 1, '-');
+    if (text[i] == '-')
+        flipped[i] = '+';
+    else if (text[i] == '+')
+        flipped[i] = '-';
+    else
+        flipped.insert(i, 1, '-');
     return flipped;
 }
 

@@ -73,8 +73,8 @@ std::optional<Number> recognise(std::string_view text, char separator) {
 [[noreturn]] void finding(const char* what, std::string_view text, long double got, long double want) {
     std::fprintf(stderr, "%s\n  text: \"", what);
     for (unsigned char c : text) std::fprintf(stderr, c >= 0x20 && c < 0x7F && c != '"' ? "%c" : "\\x%02X", c);
-    std::fprintf(stderr, "\" (%zu bytes)\n  StrToFloat: %.21Lg (%La)\n  expected:   %.21Lg (%La)\n", text.size(),
-                 got, got, want, want);
+    std::fprintf(stderr, "\" (%zu bytes)\n  StrToFloat: %.21Lg (%La)\n  expected:   %.21Lg (%La)\n", text.size(), got,
+        got, want, want);
     std::abort();
 }
 
@@ -116,8 +116,7 @@ void check(std::string_view text, char separator) {
     const char* sign = number->negative ? "-" : "";
 
     if (significant <= 19 && power >= -27 && power <= 27) {
-        const long double want =
-            strtoldOf(sign + number->digits.substr(firstNonZero) + "e" + std::to_string(power));
+        const long double want = strtoldOf(sign + number->digits.substr(firstNonZero) + "e" + std::to_string(power));
         if (!value) finding("rejected an exact number", text, NAN, want);
         if (*value != want) finding("exact number not correctly rounded", text, *value, want);
         return;

@@ -24,12 +24,12 @@
 
 namespace {
 
-[[noreturn]] void finding(const char* what, float value, char separator, const std::string& text,
-                          const std::string& want = "") {
+[[noreturn]] void finding(
+    const char* what, float value, char separator, const std::string& text, const std::string& want = "") {
     std::uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     std::fprintf(stderr, "%s\n  value: %.9g (bits 0x%08X, %a), separator '%c'\n  FormatResult: \"%s\"\n", what,
-                 static_cast<double>(value), bits, static_cast<double>(value), separator, text.c_str());
+        static_cast<double>(value), bits, static_cast<double>(value), separator, text.c_str());
     if (!want.empty()) std::fprintf(stderr, "  expected:     \"%s\"\n", want.c_str());
     std::abort();
 }

@@ -18,10 +18,7 @@
 
 namespace kv::ui {
 
-QString applicationTitle()
-{
-    return QStringLiteral("青屿控制阀Cv/Kv值流量系数计算(V1.0)");
-}
+QString applicationTitle() { return QStringLiteral("青屿控制阀Cv/Kv值流量系数计算(V1.0)"); }
 
 namespace {
 
@@ -33,24 +30,21 @@ namespace {
 // face: a tenth of the instructions up to the first paint. Layout is
 // unchanged, as Qt lays out lightly hinted text by its unhinted advances.
 // FcInit is the set-up Qt's font database would do at the first text.
-void honourFontconfigHinting()
-{
-    static const char rule[] = "<fontconfig><match target=\"font\">"
-                               "<test name=\"hinting\"><bool>false</bool></test>"
-                               "<edit name=\"hintstyle\" mode=\"assign\"><const>hintnone</const></edit>"
-                               "</match></fontconfig>";
-    if (FcInit())
-        FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(rule), FcFalse);
+void honourFontconfigHinting() {
+    static const char rule[] =
+        "<fontconfig><match target=\"font\">"
+        "<test name=\"hinting\"><bool>false</bool></test>"
+        "<edit name=\"hintstyle\" mode=\"assign\"><const>hintnone</const></edit>"
+        "</match></fontconfig>";
+    if (FcInit()) FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(rule), FcFalse);
 }
 #endif
 
 }  // namespace
 
-void loadQtTranslations()
-{
+void loadQtTranslations() {
     static bool loaded = false;
-    if (loaded || !QCoreApplication::instance())
-        return;
+    if (loaded || !QCoreApplication::instance()) return;
     loaded = true;
     auto* translator = new QTranslator(QCoreApplication::instance());
     if (translator->load(QStringLiteral(":/translations/qtbase_zh_CN.qm")))
@@ -59,8 +53,7 @@ void loadQtTranslations()
         delete translator;
 }
 
-void setUpApplication()
-{
+void setUpApplication() {
     QGuiApplication::setApplicationDisplayName(applicationTitle());
     // Read as PNG without probing: probing asks every installed image-format
     // plugin, which loads them all.
@@ -87,8 +80,8 @@ void setUpApplication()
     // 8 pt both keep the 13 px line the layout was made for and the four top
     // tabs fit in one row. Micro Hei alone would be narrower, but its "℃"
     // is blank.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
+    QFont::insertSubstitutions(
+        QStringLiteral("MS Sans Serif"), {QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
 #endif
 }
 

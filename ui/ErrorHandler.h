@@ -18,8 +18,7 @@ namespace kv::ui {
 void showError(const QString& text);
 
 template <class Handler>
-void runGuarded(Handler&& handler) noexcept
-{
+void runGuarded(Handler&& handler) noexcept {
     try {
         handler();
     } catch (const ECalcError& error) {

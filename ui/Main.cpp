@@ -1,8 +1,8 @@
 #include "Main.h"
 
 #include <QApplication>
-#include <QKeySequence>
 #include <QFont>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPalette>
 #include <QShortcut>
@@ -18,24 +18,19 @@
 #include "ResultPanel.h"
 #include "ui_Main.h"
 
-char decimalSeparatorOf(const QLocale& locale)
-{
+char decimalSeparatorOf(const QLocale& locale) {
     // Field texts reach the calculations as UTF-8, where only an ASCII
     // character is a single byte; a separator outside ASCII could never match
     // a typed one, so such a locale falls back to '.'.
     const QString point = locale.decimalPoint();
-    if (point.size() == 1 && point.front().unicode() < 0x80)
-        return static_cast<char>(point.front().unicode());
+    if (point.size() == 1 && point.front().unicode() < 0x80) return static_cast<char>(point.front().unicode());
     return '.';
 }
 
 namespace {
 
 // Codes and suffixes are ASCII.
-QLatin1String latin1(std::string_view text)
-{
-    return QLatin1String(text.data(), qsizetype(text.size()));
-}
+QLatin1String latin1(std::string_view text) { return QLatin1String(text.data(), qsizetype(text.size())); }
 
 }  // namespace
 
@@ -44,9 +39,7 @@ TMain_Form::TMain_Form(char decimalSeparator, QWidget* parent)
     // Qt::Dialog would cost the window its taskbar entry.
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      ui(std::make_unique<Ui::TMain_Form>()),
-      decimalSeparator_(decimalSeparator)
-{
+      ui(std::make_unique<Ui::TMain_Form>()), decimalSeparator_(decimalSeparator) {
     // The glyph lives in this static library, whose resource initialiser
     // the linker would otherwise drop.
     Q_INIT_RESOURCE(glyphs);
@@ -71,8 +64,7 @@ TMain_Form::TMain_Form(char decimalSeparator, QWidget* parent)
     // these keys, where Qt's default-button mechanism would take modified
     // ones too.
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
-        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this,
-                &TMain_Form::clickShowingButton);
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, &TMain_Form::clickShowingButton);
 
     // Left alone, Qt lets Ctrl+Tab switch the innermost page control that
     // holds the focus; here it always switches the top pages.
@@ -100,12 +92,10 @@ void TMain_Form::Btn_nbhqtClick() { calculate("nbhqt"); }
 void TMain_Form::Btn_ogrqtClick() { calculate("ogrqt"); }
 void TMain_Form::Btn_ngrqtClick() { calculate("ngrqt"); }
 
-void TMain_Form::calculate(std::string_view code)
-{
+void TMain_Form::calculate(std::string_view code) {
     kv::ui::runGuarded([&] {
         const kv::Calculation* calculation = kv::findCalculation(code);
-        if (!calculation)
-            throw std::logic_error("no calculation " + std::string(code));
+        if (!calculation) throw std::logic_error("no calculation " + std::string(code));
         const kv::Fields fields(
             [&](std::string_view suffix) { return field(code, suffix).text().toStdString(); }, decimalSeparator_);
         const kv::Result result = calculation->run(fields);
@@ -114,17 +104,14 @@ void TMain_Form::calculate(std::string_view code)
     });
 }
 
-QLineEdit& TMain_Form::field(std::string_view code, std::string_view suffix) const
-{
+QLineEdit& TMain_Form::field(std::string_view code, std::string_view suffix) const {
     const QString name = QStringLiteral("edit_%1_%2").arg(latin1(code), latin1(suffix));
     auto* edit = findChild<QLineEdit*>(name);
-    if (!edit)
-        throw std::logic_error("no field " + name.toStdString());
+    if (!edit) throw std::logic_error("no field " + name.toStdString());
     return *edit;
 }
 
-void TMain_Form::clickShowingButton()
-{
+void TMain_Form::clickShowingButton() {
     // Every calculation's button is Btn_ and its code; a hidden page's
     // button is never visible to the window.
     for (const kv::Calculation& calculation : kv::calculations()) {
@@ -136,8 +123,7 @@ void TMain_Form::clickShowingButton()
     }
 }
 
-void TMain_Form::switchTopPage(int step)
-{
+void TMain_Form::switchTopPage(int step) {
     const int count = ui->Page_Control->count();
     ui->Page_Control->setCurrentIndex((ui->Page_Control->currentIndex() + step + count) % count);
 }

@@ -3,8 +3,7 @@
 #include "Application.h"
 #include "Main.h"
 
-int main(int, char* argv[])
-{
+int main(int, char* argv[]) {
     // The program has no command line: Qt sees the program's name alone, so
     // that no argument ("-reverse", "-style") changes the window. Qt's
     // environment variables still apply.

@@ -3,35 +3,28 @@
 #include <QEvent>
 #include <QFontMetrics>
 
-TextLabel::TextLabel(QWidget* parent) : QLabel(parent)
-{
+TextLabel::TextLabel(QWidget* parent) : QLabel(parent) {
     setMargin(0);
     setIndent(0);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-void TextLabel::setText(const QString& text)
-{
+void TextLabel::setText(const QString& text) {
     QLabel::setText(text);
     refit();
 }
 
-void TextLabel::changeEvent(QEvent* e)
-{
+void TextLabel::changeEvent(QEvent* e) {
     QLabel::changeEvent(e);
-    if (e->type() == QEvent::FontChange)
-        refit();
+    if (e->type() == QEvent::FontChange) refit();
 }
 
-void TextLabel::showEvent(QShowEvent* e)
-{
-    if (!fitted_)
-        fitToText();
+void TextLabel::showEvent(QShowEvent* e) {
+    if (!fitted_) fitToText();
     QLabel::showEvent(e);
 }
 
-void TextLabel::refit()
-{
+void TextLabel::refit() {
     if (isVisible())
         fitToText();
     else
@@ -39,8 +32,7 @@ void TextLabel::refit()
 }
 
 // QLabel's size hint leaves out trailing spaces; the advance counts them.
-void TextLabel::fitToText()
-{
+void TextLabel::fitToText() {
     const QFontMetrics metrics(font());
     resize(metrics.horizontalAdvance(text()), metrics.height());
     fitted_ = true;

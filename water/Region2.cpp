@@ -102,12 +102,10 @@ constexpr int maxJ = 58;
 template <int N>
 struct Powers {
     double of[N + 1];
-    explicit Powers(double x)
-    {
+    explicit Powers(double x) {
         of[0] = 1.0;
         of[1] = x;
-        for (int k = 2; k <= N; ++k)
-            of[k] = of[k / 2] * of[k - k / 2];
+        for (int k = 2; k <= N; ++k) of[k] = of[k / 2] * of[k - k / 2];
     }
 };
 
@@ -118,16 +116,13 @@ struct Gibbs {
 };
 
 // IF97 eq. 16: gamma° = ln pi + sum n°i tau^J°i, and its derivatives.
-Gibbs idealPart(double pi, double tau)
-{
+Gibbs idealPart(double pi, double tau) {
     Gibbs o;
     const double inverse = 1.0 / tau;
     for (const JnRow& row : ideal) {
         double power = 1.0;  // tau^J
-        for (int k = 0; k < row.J; ++k)
-            power *= tau;
-        for (int k = 0; k > row.J; --k)
-            power *= inverse;
+        for (int k = 0; k < row.J; ++k) power *= tau;
+        for (int k = 0; k > row.J; --k) power *= inverse;
         o.g += row.n * power;
         o.g_t += row.n * row.J * power;
         o.g_tt += row.n * row.J * (row.J - 1) * power;
@@ -143,8 +138,7 @@ Gibbs idealPart(double pi, double tau)
 // IF97 eq. 17: gamma^r = sum ni pi^Ii (tau - 0.5)^Ji, and its derivatives.
 // The sums carry pi^I and (tau - 0.5)^J; the divisions by pi and tau - 0.5
 // that differentiation brings are done once, at the end.
-Gibbs residualPart(double pi, double tau)
-{
+Gibbs residualPart(double pi, double tau) {
     const double t = tau - 0.5;
     const Powers<maxI> piTo(pi);
     const Powers<maxJ> tTo(t);
@@ -169,20 +163,13 @@ Gibbs residualPart(double pi, double tau)
 }  // namespace
 
 // IF97 eq. 5, with theta = T/1 K, in MPa.
-double boundary23Pressure_MPa(double T_K)
-{
-    return nB23[1] + nB23[2] * T_K + nB23[3] * T_K * T_K;
-}
+double boundary23Pressure_MPa(double T_K) { return nB23[1] + nB23[2] * T_K + nB23[3] * T_K * T_K; }
 
 // IF97 eq. 6, with pi = p/1 MPa, in K.
-double boundary23Temperature_K(double p_MPa)
-{
-    return nB23[4] + std::sqrt((p_MPa - nB23[5]) / nB23[3]);
-}
+double boundary23Temperature_K(double p_MPa) { return nB23[4] + std::sqrt((p_MPa - nB23[5]) / nB23[3]); }
 
 // IF97 table 12: the properties from gamma = gamma° + gamma^r (eq. 15).
-Region2 region2(double p_MPa, double T_K)
-{
+Region2 region2(double p_MPa, double T_K) {
     const double pi = p_MPa;
     const double tau = Tstar_K / T_K;
     const Gibbs o = idealPart(pi, tau);
@@ -203,8 +190,8 @@ Region2 region2(double p_MPa, double T_K)
     s.s_kJkgK = R_kJkgK * (tau * g_t - (o.g + r.g));
     s.cp_kJkgK = -R_kJkgK * tau * tau * g_tt;
     s.cv_kJkgK = R_kJkgK * (-tau * tau * g_tt - expansion * expansion / compression);
-    const double w2 = 1e3 * RT_kJkg * (1.0 + 2.0 * piGrP + piGrP * piGrP)
-        / (compression + expansion * expansion / (tau * tau * g_tt));
+    const double w2 = 1e3 * RT_kJkg * (1.0 + 2.0 * piGrP + piGrP * piGrP) /
+                      (compression + expansion * expansion / (tau * tau * g_tt));
     s.w_ms = std::sqrt(w2);
     return s;
 }

@@ -25,8 +25,7 @@ constexpr double n[] = {
 }  // namespace
 
 // IF97 eq. 30, with T* = 1 K and p* = 1 MPa.
-double saturationPressure_MPa(double T_K)
-{
+double saturationPressure_MPa(double T_K) {
     const double theta = T_K + n[9] / (T_K - n[10]);
     const double A = (theta + n[1]) * theta + n[2];
     const double B = (n[3] * theta + n[4]) * theta + n[5];
@@ -37,8 +36,7 @@ double saturationPressure_MPa(double T_K)
 }
 
 // IF97 eq. 31, with p* = 1 MPa and T* = 1 K.
-double saturationTemperature_K(double p_MPa)
-{
+double saturationTemperature_K(double p_MPa) {
     const double beta = std::sqrt(std::sqrt(p_MPa));
     const double E = (beta + n[3]) * beta + n[6];
     const double F = (n[1] * beta + n[4]) * beta + n[7];

@@ -50,8 +50,7 @@ constexpr int maxi = 5;
 constexpr int maxj = 6;
 
 // Eq. 11: the viscosity in the dilute-gas limit, reduced.
-double mu0(double Tbar)
-{
+double mu0(double Tbar) {
     double sum = 0.0;
     double power = 1.0;  // Tbar^i
     for (double Hi : H) {
@@ -62,26 +61,21 @@ double mu0(double Tbar)
 }
 
 // Eq. 12: the contribution of finite density, reduced.
-double mu1(double rhobar, double Tbar)
-{
+double mu1(double rhobar, double Tbar) {
     double x[maxi + 1];  // (1/Tbar - 1)^i
     double y[maxj + 1];  // (rhobar - 1)^j
     x[0] = y[0] = 1.0;
-    for (int k = 1; k <= maxi; ++k)
-        x[k] = x[k - 1] * (1.0 / Tbar - 1.0);
-    for (int k = 1; k <= maxj; ++k)
-        y[k] = y[k - 1] * (rhobar - 1.0);
+    for (int k = 1; k <= maxi; ++k) x[k] = x[k - 1] * (1.0 / Tbar - 1.0);
+    for (int k = 1; k <= maxj; ++k) y[k] = y[k - 1] * (rhobar - 1.0);
     double sum = 0.0;
-    for (const IJHRow& row : Hij)
-        sum += row.H * x[row.i] * y[row.j];
+    for (const IJHRow& row : Hij) sum += row.H * x[row.i] * y[row.j];
     return std::exp(rhobar * sum);
 }
 
 }  // namespace
 
 // Eq. 10, mu = mu* mu0 mu1 mu2, with mu2 = 1 as recommended for industrial use.
-double viscosity_Pas(double rho_kgm3, double T_K)
-{
+double viscosity_Pas(double rho_kgm3, double T_K) {
     const double Tbar = T_K / Tstar_K;
     const double rhobar = rho_kgm3 / rhostar_kgm3;
     return mustar_Pas * mu0(Tbar) * mu1(rhobar, Tbar);

@@ -29,8 +29,7 @@ namespace water {
 class RangeError : public std::runtime_error {
 public:
     enum class Kind { Liquid, Wet, NearCritical, TooHot, TooCold, BadPressure, BadTemperature };
-    RangeError(Kind kind, std::string message)
-        : std::runtime_error(std::move(message)), kind_(kind) {}
+    RangeError(Kind kind, std::string message) : std::runtime_error(std::move(message)), kind_(kind) {}
     Kind kind() const { return kind_; }
 
 private:
@@ -83,7 +82,7 @@ constexpr double saturationTolerance_K = 0.05;
 struct Steam {
     double T_K;
     double rho_kgm3;
-    double gamma;    // cp/cv
+    double gamma;  // cp/cv
     double mu_Pas;
     bool saturated;  // T_K is the saturation temperature at p_MPa
 };

@@ -5,8 +5,7 @@
 #include <QLabel>
 #include <QWidget>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QWidget window;
     window.setFixedSize(709, 418);

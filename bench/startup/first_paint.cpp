@@ -56,21 +56,18 @@ struct Watched {
     int height = 0;
 };
 
-double nowMs()
-{
+double nowMs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
-[[noreturn]] void usage()
-{
+[[noreturn]] void usage() {
     std::fprintf(stderr, "usage: first_paint [--settle MS] [--timeout MS] [--trace] PROGRAM [ARG...]\n");
     std::exit(2);
 }
 
-Options parseOptions(int argc, char** argv)
-{
+Options parseOptions(int argc, char** argv) {
     Options options;
     int i = 1;
     for (; i < argc && argv[i][0] == '-'; ++i) {
@@ -80,8 +77,7 @@ Options parseOptions(int argc, char** argv)
         } else if ((arg == "--settle" || arg == "--timeout") && i + 1 < argc) {
             char* end = nullptr;
             const long value = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || value < 0)
-                usage();
+            if (*end != '\0' || value < 0) usage();
             (arg == "--settle" ? options.settleMs : options.timeoutMs) = value;
         } else if (arg == "--") {
             ++i;
@@ -90,22 +86,17 @@ Options parseOptions(int argc, char** argv)
             usage();
         }
     }
-    if (i >= argc)
-        usage();
+    if (i >= argc) usage();
     options.command = argv + i;
     return options;
 }
 
 // A window may be destroyed before its Damage object is made, and a
 // program's short-lived windows are no concern of the measurement.
-int ignoreXError(Display*, XErrorEvent*)
-{
-    return 0;
-}
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
 // VmHWM and VmRSS of a live process, in KiB.
-std::optional<std::pair<long, long>> readMemory(pid_t pid)
-{
+std::optional<std::pair<long, long>> readMemory(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     long hwm = -1;
     long rss = -1;
@@ -116,64 +107,54 @@ std::optional<std::pair<long, long>> readMemory(pid_t pid)
         else if (line.rfind("VmRSS:", 0) == 0)
             rss = std::strtol(line.c_str() + 6, nullptr, 10);
     }
-    if (hwm < 0 || rss < 0)
-        return std::nullopt;
+    if (hwm < 0 || rss < 0) return std::nullopt;
     return std::pair{hwm, rss};
 }
 
 // CPU time of all the process's threads so far, in ms, from the scheduler's
 // own accounting (nanoseconds, unlike the ticks of /proc/PID/stat).
-double cpuMs(pid_t pid)
-{
+double cpuMs(pid_t pid) {
     double total = 0.0;
     std::error_code error;
     for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
         std::ifstream schedstat(task.path() / "schedstat");
         double ns = 0.0;
-        if (schedstat >> ns)
-            total += ns / 1e6;
+        if (schedstat >> ns) total += ns / 1e6;
     }
     return total;
 }
 
 // True if the window's contents hold more than one colour.
-bool drawnInMoreThanOneColour(Display* display, Window window, int width, int height)
-{
-    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
-                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    if (image == nullptr)
-        return false;
+bool drawnInMoreThanOneColour(Display* display, Window window, int width, int height) {
+    XImage* image = XGetImage(
+        display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (image == nullptr) return false;
     const unsigned long first = XGetPixel(image, 0, 0);
     bool varied = false;
     for (int y = 0; y < height && !varied; ++y)
-        for (int x = 0; x < width && !varied; ++x)
-            varied = XGetPixel(image, x, y) != first;
+        for (int x = 0; x < width && !varied; ++x) varied = XGetPixel(image, x, y) != first;
     XDestroyImage(image);
     return varied;
 }
 
-void endChild(pid_t pid)
-{
+void endChild(pid_t pid) {
     kill(pid, SIGTERM);
     for (int i = 0; i < 200; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid)
-            return;
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
         usleep(10000);
     }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
 }
 
-bool childExited(pid_t pid)
-{
+bool childExited(pid_t pid) {
     int status = 0;
     return waitpid(pid, &status, WNOHANG) == pid;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
 
     Display* display = XOpenDisplay(nullptr);
@@ -194,22 +175,19 @@ int main(int argc, char** argv)
 
     const double start = nowMs();
     pid_t pid = 0;
-    if (const int err = posix_spawnp(&pid, options.command[0], nullptr, nullptr, options.command, environ);
-        err != 0) {
+    if (const int err = posix_spawnp(&pid, options.command[0], nullptr, nullptr, options.command, environ); err != 0) {
         std::fprintf(stderr, "first_paint: cannot start %s: %s\n", options.command[0], std::strerror(err));
         return 1;
     }
 
-    if (options.trace)
-        std::fprintf(stderr, "started %s at CLOCK_MONOTONIC %.3f ms\n", options.command[0], start);
+    if (options.trace) std::fprintf(stderr, "started %s at CLOCK_MONOTONIC %.3f ms\n", options.command[0], start);
 
     std::map<Window, Watched> windows;
     std::optional<double> paintedAt;
     double cpuAtPaint = 0.0;
     Window paintedWindow = 0;
     const auto trace = [&](double at, const char* what, Window window, const char* detail = "") {
-        if (options.trace)
-            std::fprintf(stderr, "%9.3f ms  %-8s 0x%lx %s\n", at - start, what, window, detail);
+        if (options.trace) std::fprintf(stderr, "%9.3f ms  %-8s 0x%lx %s\n", at - start, what, window, detail);
     };
 
     const int fd = ConnectionNumber(display);
@@ -217,8 +195,7 @@ int main(int argc, char** argv)
         const double now = nowMs();
         const double deadline = paintedAt ? *paintedAt + static_cast<double>(options.settleMs)
                                           : start + static_cast<double>(options.timeoutMs);
-        if (now >= deadline)
-            break;
+        if (now >= deadline) break;
         if (XPending(display) == 0) {
             if (!paintedAt && childExited(pid)) {
                 std::fprintf(stderr, "first_paint: %s exited before its first paint\n", options.command[0]);
@@ -252,13 +229,12 @@ int main(int argc, char** argv)
         } else if (event.type == damageEvent + XDamageNotify) {
             const auto& damaged = reinterpret_cast<const XDamageNotifyEvent&>(event);
             auto it = windows.find(damaged.drawable);
-            if (it == windows.end() || !it->second.mapped)
-                continue;
+            if (it == windows.end() || !it->second.mapped) continue;
             const double at = nowMs();
             const double cpu = paintedAt ? 0.0 : cpuMs(pid);
             char area[64];
-            std::snprintf(area, sizeof area, "%dx%d+%d+%d", damaged.area.width, damaged.area.height,
-                          damaged.area.x, damaged.area.y);
+            std::snprintf(area, sizeof area, "%dx%d+%d+%d", damaged.area.width, damaged.area.height, damaged.area.x,
+                damaged.area.y);
             if (paintedAt) {
                 trace(at, "damage", damaged.drawable, area);
                 continue;
@@ -278,8 +254,8 @@ int main(int argc, char** argv)
     }
 
     if (!paintedAt) {
-        std::fprintf(stderr, "first_paint: no window of %s was drawn within %ld ms\n", options.command[0],
-                     options.timeoutMs);
+        std::fprintf(
+            stderr, "first_paint: no window of %s was drawn within %ld ms\n", options.command[0], options.timeoutMs);
         endChild(pid);
         return 1;
     }
@@ -293,8 +269,7 @@ int main(int argc, char** argv)
 
     const Watched& painted = windows[paintedWindow];
     std::printf("first_paint_ms=%.3f cpu_ms=%.3f peak_rss_kib=%ld rss_kib=%ld window=0x%lx size=%dx%d\n",
-                *paintedAt - start, cpuAtPaint, memory->first, memory->second, paintedWindow, painted.width,
-                painted.height);
+        *paintedAt - start, cpuAtPaint, memory->first, memory->second, paintedWindow, painted.width, painted.height);
     XCloseDisplay(display);
     return 0;
 }

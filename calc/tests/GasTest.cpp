@@ -42,7 +42,8 @@ const ErrorRow kGasErrors[] = {
     {"new_zero_fl", "nqkv", with(kNormal, {{"p2", "500"}, {"fl", "0"}, {"qn", ""}}), kZeroDivide, "p1"},
     {"new_zero_p1", "nqkv", with(kNormal, {{"p1", "0"}, {"fl", "0.9"}}), kZeroDivide, "p1"},
     {"new_below_absolute_zero_choked", "nqkv", with(kNewChoked, {{"t", "-274"}}), kInvalidOp, "t"},
-    {"new_bad_qn_last_on_choked", "nqkv", with(kNewChoked, {{"qn", "--1"}}), "'--1' is not a valid floating point value.", "qn"},
+    {"new_bad_qn_last_on_choked", "nqkv", with(kNewChoked, {{"qn", "--1"}}),
+        "'--1' is not a valid floating point value.", "qn"},
 };
 
 TEST(Gas, Failures) {

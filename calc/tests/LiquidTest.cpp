@@ -3,22 +3,24 @@
 namespace kv::test {
 namespace {
 
-const Texts kChoked{{"p1", "500"}, {"p2", "100"}, {"q", "10"}, {"r", "1"},
-                    {"fl", "0.75"}, {"pc", "400"}, {"pv", "100"}};
+const Texts kChoked{
+    {"p1", "500"}, {"p2", "100"}, {"q", "10"}, {"r", "1"}, {"fl", "0.75"}, {"pc", "400"}, {"pv", "100"}};
 
 const ResultRow kLiquidResults[] = {
     {"old", "olkv", {{"p1", "600"}, {"p2", "400"}, {"q", "25"}, {"r", "1"}}, "17.68", FlowState::None},
     {"old_negative_flow", "olkv", {{"p1", "600"}, {"p2", "400"}, {"q", "-25"}, {"r", "1"}}, "-17.68", FlowState::None},
     // P1 below P2 with r zero: the root of -0 is -0, no failure.
-    {"old_reversed_zero_density", "olkv", {{"p1", "400"}, {"p2", "600"}, {"q", "25"}, {"r", "0"}}, " 0.00", FlowState::None},
+    {"old_reversed_zero_density", "olkv", {{"p1", "400"}, {"p2", "600"}, {"q", "25"}, {"r", "0"}}, " 0.00",
+        FlowState::None},
     {"new_choked", "nlkv", kChoked, " 6.52", FlowState::Choked},
     {"new_normal", "nlkv", with(kChoked, {{"p2", "400"}}), "10.00", FlowState::Normal},
     // ΔP and ΔPc are both exactly 4: equality is choked.
-    {"new_equality", "nlkv", {{"p1", "400"}, {"p2", "0"}, {"q", "10"}, {"r", "1"}, {"fl", "1"}, {"pc", "400"}, {"pv", "0"}},
-     " 5.00", FlowState::Choked},
+    {"new_equality", "nlkv",
+        {{"p1", "400"}, {"p2", "0"}, {"q", "10"}, {"r", "1"}, {"fl", "1"}, {"pc", "400"}, {"pv", "0"}}, " 5.00",
+        FlowState::Choked},
     // ΔPc about -0.18 is below ΔP: choked, and zero density gives zero.
-    {"new_negative_limit_zero_density", "nlkv",
-     with(kChoked, {{"p1", "50"}, {"p2", "10"}, {"r", "0"}}), " 0.00", FlowState::Choked},
+    {"new_negative_limit_zero_density", "nlkv", with(kChoked, {{"p1", "50"}, {"p2", "10"}, {"r", "0"}}), " 0.00",
+        FlowState::Choked},
 };
 
 TEST(Liquid, WorkedExamples) {
@@ -28,9 +30,10 @@ TEST(Liquid, WorkedExamples) {
 const ErrorRow kLiquidErrors[] = {
     {"old_all_empty", "olkv", {}, kEmpty, "p1"},
     {"old_equal_pressures", "olkv", {{"p1", "500"}, {"p2", "500"}, {"q", "25"}, {"r", "1"}}, kZeroDivide, "r"},
-    {"old_equal_pressures_zero_density", "olkv", {{"p1", "500"}, {"p2", "500"}, {"q", "25"}, {"r", "0"}}, kInvalidOp, "r"},
+    {"old_equal_pressures_zero_density", "olkv", {{"p1", "500"}, {"p2", "500"}, {"q", "25"}, {"r", "0"}}, kInvalidOp,
+        "r"},
     {"old_equal_pressures_bad_density", "olkv", {{"p1", "500"}, {"p2", "500"}, {"q", "25"}, {"r", "x"}},
-     "'x' is not a valid floating point value.", "r"},
+        "'x' is not a valid floating point value.", "r"},
     {"old_reversed", "olkv", {{"p1", "400"}, {"p2", "600"}, {"q", "25"}, {"r", "1"}}, kInvalidOp, "r"},
     {"old_delta_beyond_single", "olkv", {{"p1", "1e41"}, {"p2", "0"}}, kOverflow, "p2"},
     {"old_kv_beyond_single", "olkv", {{"p1", "600"}, {"p2", "400"}, {"q", "1e38"}, {"r", "100"}}, kOverflow, "r"},

@@ -76,8 +76,12 @@ std::string reference(float value) {
         bool up = above || (tie && (digits[cut - 1] - '0') % 2 == 1);
         for (std::size_t i = cut; i < digits.size(); ++i) digits[i] = '0';
         for (std::size_t i = cut; up && i-- > 0;) {
-            if (digits[i] == '9') digits[i] = '0';
-            else { ++digits[i]; up = false; }
+            if (digits[i] == '9')
+                digits[i] = '0';
+            else {
+                ++digits[i];
+                up = false;
+            }
         }
         if (up) return "carry";  // cannot happen below 10^18
     }
@@ -85,8 +89,12 @@ std::string reference(float value) {
     std::string hundredths = digits.substr(0, static_cast<std::size_t>(intDigits) + 2);
     bool up = digits[static_cast<std::size_t>(intDigits) + 2] >= '5';
     for (std::size_t i = hundredths.size(); up && i-- > 0;) {
-        if (hundredths[i] == '9') hundredths[i] = '0';
-        else { ++hundredths[i]; up = false; }
+        if (hundredths[i] == '9')
+            hundredths[i] = '0';
+        else {
+            ++hundredths[i];
+            up = false;
+        }
     }
     if (up) hundredths.insert(hundredths.begin(), '1');
     const std::size_t nz = hundredths.find_first_not_of('0');

@@ -25,8 +25,10 @@ const ResultRow kSteamResults[] = {
     {"superheated_old_high_ratio", "ogrqt", with(kChoked, {{"gs", "160"}, {"tsh", "100"}}), " 2.92", FlowState::None},
     {"superheated_new_normal", "ngrqt", with(kNormal, {{"tsh", "100"}, {"fl", "0.9"}}), "18.83", FlowState::Normal},
     {"superheated_new_choked", "ngrqt", with(kChoked, {{"tsh", "100"}, {"fl", "0.9"}}), "11.40", FlowState::Choked},
-    {"superheated_new_choked_negative_fl", "ngrqt", with(kChoked, {{"tsh", "100"}, {"fl", "-0.9"}}), "11.40", FlowState::Choked},
-    {"superheated_new_at_criterion", "ngrqt", with(kCriterion, {{"gs", "100"}, {"tsh", "100"}, {"fl", "1"}}), " 4.42", FlowState::Choked},
+    {"superheated_new_choked_negative_fl", "ngrqt", with(kChoked, {{"tsh", "100"}, {"fl", "-0.9"}}), "11.40",
+        FlowState::Choked},
+    {"superheated_new_at_criterion", "ngrqt", with(kCriterion, {{"gs", "100"}, {"tsh", "100"}, {"fl", "1"}}), " 4.42",
+        FlowState::Choked},
     {"superheated_new_small_fl", "ngrqt", with(kChoked, {{"tsh", "100"}, {"fl", "0.3"}}), "-3.18", FlowState::Choked},
 };
 
@@ -43,17 +45,19 @@ const ErrorRow kSteamErrors[] = {
     {"saturated_old_zero_p1_empty_gs", "obhqt", with(kNormal, {{"p1", "0"}, {"gs", ""}}), kEmpty, "gs"},
     {"saturated_old_flow_beyond_single", "obhqt", with(kNormal, {{"gs", "1e39"}}), kOverflow, "gs"},
     {"saturated_new_bad_fl_equal_pressures", "nbhqt", with(kNormal, {{"p2", "500"}, {"fl", "x"}}),
-     "'x' is not a valid floating point value.", "fl"},
+        "'x' is not a valid floating point value.", "fl"},
     {"saturated_new_equal_pressures", "nbhqt", with(kNormal, {{"p2", "500"}, {"fl", "0.9"}}), kZeroDivide, "fl"},
     {"saturated_new_zero_fl", "nbhqt", with(kChoked, {{"fl", "0"}}), kZeroDivide, "p1"},
     {"saturated_new_reversed", "nbhqt", with(kNormal, {{"p1", "400"}, {"p2", "500"}, {"fl", "0.9"}}), kInvalidOp, "fl"},
     {"superheated_old_zero_p1", "ogrqt", with(kNormal, {{"p1", "0"}, {"tsh", "100"}}), kInvalidOp, "tsh"},
-    {"superheated_old_zero_pressures", "ogrqt", with(kNormal, {{"p1", "0"}, {"p2", "0"}, {"tsh", "100"}}), kZeroDivide, "tsh"},
+    {"superheated_old_zero_pressures", "ogrqt", with(kNormal, {{"p1", "0"}, {"p2", "0"}, {"tsh", "100"}}), kZeroDivide,
+        "tsh"},
     {"superheated_old_equal_pressures", "ogrqt", with(kNormal, {{"p2", "500"}, {"tsh", "100"}}), kZeroDivide, "tsh"},
     {"superheated_new_bad_tsh_and_fl", "ngrqt", with(kNormal, {{"tsh", "a"}, {"fl", "b"}}),
-     "'a' is not a valid floating point value.", "tsh"},
+        "'a' is not a valid floating point value.", "tsh"},
     {"superheated_new_zero_fl", "ngrqt", with(kChoked, {{"tsh", "100"}, {"fl", "0"}}), kZeroDivide, "p1"},
-    {"superheated_new_zero_p1", "ngrqt", with(kNormal, {{"p1", "0"}, {"tsh", "100"}, {"fl", "0.9"}}), kZeroDivide, "fl"},
+    {"superheated_new_zero_p1", "ngrqt", with(kNormal, {{"p1", "0"}, {"tsh", "100"}, {"fl", "0.9"}}), kZeroDivide,
+        "fl"},
 };
 
 TEST(Steam, Failures) {
@@ -67,7 +71,7 @@ TEST(Steam, ReadOrder) {
         {"saturated_new_choked", "nbhqt", with(kChoked, {{"fl", "0.9"}}), {"p1", "p2", "gs", "fl", "fl", "p1"}},
         {"superheated_old", "ogrqt", with(kNormal, {{"tsh", "100"}}), {"p1", "p2", "p1", "p2", "gs", "tsh"}},
         {"superheated_new_choked", "ngrqt", with(kChoked, {{"tsh", "100"}, {"fl", "0.9"}}),
-         {"p1", "p2", "p1", "p2", "gs", "tsh", "fl", "fl", "p1"}},
+            {"p1", "p2", "p1", "p2", "gs", "tsh", "fl", "fl", "p1"}},
     };
     for (const ReadOrderRow& row : rows) expectReads(row);
 }

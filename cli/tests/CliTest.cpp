@@ -39,9 +39,7 @@ std::string readFile(const fs::path& path) {
     return text.str();
 }
 
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 class Tool : public ::testing::Test {
 protected:
@@ -59,8 +57,8 @@ protected:
 
     // The environment is only what is given, so the user's locale cannot
     // change a result.
-    Outcome runProgram(const std::string& program, const std::vector<std::string>& args,
-                       const std::string& input, std::vector<std::string> env) {
+    Outcome runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+        std::vector<std::string> env) {
         const fs::path in = file("stdin", input), out = dir_ / "stdout", err = dir_ / "stderr";
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -72,9 +70,8 @@ protected:
 
         const pid_t pid = fork();
         if (pid == 0) {
-            const int fds[] = {open(in.c_str(), O_RDONLY),
-                               open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
-                               open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)};
+            const int fds[] = {open(in.c_str(), O_RDONLY), open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
+                open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)};
             for (int i = 0; i < 3; ++i) dup2(fds[i], i);
             execve(program.c_str(), argv.data(), envp.data());
             _exit(127);
@@ -89,7 +86,7 @@ protected:
     }
 
     Outcome run(const std::vector<std::string>& args, const std::string& input = "",
-                std::vector<std::string> env = {"LC_ALL=C"}) {
+        std::vector<std::string> env = {"LC_ALL=C"}) {
         return runProgram(KVCALC_CLI, args, input, std::move(env));
     }
 
@@ -103,8 +100,7 @@ std::string joined(const std::vector<std::string>& args) {
 }
 
 const std::vector<std::string> kOlkv = {"olkv", "p1=600", "p2=400", "q=25", "r=1"};
-const std::vector<std::string> kNlkv = {"nlkv", "p1=500", "p2=100", "q=10", "r=1",
-                                        "fl=0.75", "pc=400", "pv=100"};
+const std::vector<std::string> kNlkv = {"nlkv", "p1=500", "p2=100", "q=10", "r=1", "fl=0.75", "pc=400", "pv=100"};
 const std::vector<std::string> kOqkv = {"oqkv", "p1=500", "p2=400", "qn=190", "rn=1.25", "t=20"};
 
 std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
@@ -143,13 +139,10 @@ TEST_F(Tool, FailedCalculationPrintsTheMessageBoxTextAndExits1) {
     } rows[] = {
         {{"olkv", "p2=400", "q=25", "r=1"}, "'' is not a valid floating point value.\n"},
         {{"olkv", "p1=", "p2=400", "q=25", "r=1"}, "'' is not a valid floating point value.\n"},
-        {{"olkv", "p1=\t600", "p2=400", "q=25", "r=1"},
-         "'\t600' is not a valid floating point value.\n"},
+        {{"olkv", "p1=\t600", "p2=400", "q=25", "r=1"}, "'\t600' is not a valid floating point value.\n"},
         {{"olkv", "p1= x ", "p2=400", "q=25", "r=1"}, "' x ' is not a valid floating point value.\n"},
-        {{"olkv", "p1=\"600\"", "p2=400", "q=25", "r=1"},
-         "'\"600\"' is not a valid floating point value.\n"},
-        {{"olkv", "p1=6=00", "p2=400", "q=25", "r=1"},
-         "'6=00' is not a valid floating point value.\n"},
+        {{"olkv", "p1=\"600\"", "p2=400", "q=25", "r=1"}, "'\"600\"' is not a valid floating point value.\n"},
+        {{"olkv", "p1=6=00", "p2=400", "q=25", "r=1"}, "'6=00' is not a valid floating point value.\n"},
         {{"olkv", "p1=400", "p2=400", "q=25", "r=1"}, "Floating point division by zero.\n"},
     };
     for (const auto& row : rows) {
@@ -210,8 +203,7 @@ TEST_F(Tool, UsageErrorsExit2WithTheReasonAndTheUsage) {
         const Outcome result = run(row.args);
         EXPECT_EQ(result.status, 2) << joined(row.args);
         EXPECT_EQ(result.out, "") << joined(row.args);
-        EXPECT_NE(result.err.find(row.reason), std::string::npos)
-            << joined(row.args) << "\n" << result.err;
+        EXPECT_NE(result.err.find(row.reason), std::string::npos) << joined(row.args) << "\n" << result.err;
         EXPECT_NE(result.err.find("Usage: kvcalc-cli"), std::string::npos) << joined(row.args);
     }
 }
@@ -224,8 +216,8 @@ TEST_F(Tool, HelpAndVersionExit0) {
     const Outcome help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* part : {"Usage: kvcalc-cli", "--batch", "--details", "--decimal-separator",
-                             "Exit status", "LF line ends", "ngrqt", "tsh"})
+    for (const char* part : {"Usage: kvcalc-cli", "--batch", "--details", "--decimal-separator", "Exit status",
+             "LF line ends", "ngrqt", "tsh"})
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
 }
 
@@ -235,14 +227,12 @@ TEST_F(Tool, DecimalSeparatorReadsAndWrites) {
         int status;
         std::string out, err;
     } rows[] = {
-        {{"--decimal-separator", ",", "olkv", "p1=600,0", "p2=400", "q=25,0", "r=1"}, 0,
-         "17,68\n", ""},
+        {{"--decimal-separator", ",", "olkv", "p1=600,0", "p2=400", "q=25,0", "r=1"}, 0, "17,68\n", ""},
         {{"--decimal-separator=,", "--details", "olkv", "p1=600", "p2=400", "q=25", "r=1"}, 0,
-         "result: 17,68\nstate: (none)\ncv: 20,44\n", ""},
-        {{"--decimal-separator", "?", "olkv", "p1=600?0", "p2=400", "q=25", "r=1"}, 0,
-         "17?68\n", ""},
+            "result: 17,68\nstate: (none)\ncv: 20,44\n", ""},
+        {{"--decimal-separator", "?", "olkv", "p1=600?0", "p2=400", "q=25", "r=1"}, 0, "17?68\n", ""},
         {{"--decimal-separator", ",", "olkv", "p1=600.0", "p2=400", "q=25", "r=1"}, 1, "",
-         "'600.0' is not a valid floating point value.\n"},
+            "'600.0' is not a valid floating point value.\n"},
     };
     for (const auto& row : rows) {
         const Outcome result = run(row.args);
@@ -253,8 +243,7 @@ TEST_F(Tool, DecimalSeparatorReadsAndWrites) {
 }
 
 TEST_F(Tool, DefaultDecimalSeparatorIsTheLocales) {
-    const std::string make = "localedef -i de_DE -f UTF-8 '" + (dir_ / "de_DE.UTF-8").string() +
-                             "' >/dev/null 2>&1";
+    const std::string make = "localedef -i de_DE -f UTF-8 '" + (dir_ / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
     if (std::system(make.c_str()) != 0) GTEST_SKIP() << "localedef cannot make de_DE.UTF-8 here";
     const std::vector<std::string> german = {"LOCPATH=" + dir_.string(), "LC_ALL=de_DE.UTF-8"};
 
@@ -266,8 +255,7 @@ TEST_F(Tool, DefaultDecimalSeparatorIsTheLocales) {
     result = run(with({"--decimal-separator", "."}, kOlkv), "", german);
     EXPECT_EQ(result.out, "17.68\n");
     // Only the numeric category counts.
-    result = run(kOlkv, "", {"LOCPATH=" + dir_.string(), "LC_ALL=", "LANG=C",
-                             "LC_MONETARY=de_DE.UTF-8"});
+    result = run(kOlkv, "", {"LOCPATH=" + dir_.string(), "LC_ALL=", "LANG=C", "LC_MONETARY=de_DE.UTF-8"});
     EXPECT_EQ(result.out, "17.68\n");
     result = run(kOlkv, "", {"LOCPATH=" + dir_.string(), "LANG=C", "LC_NUMERIC=de_DE.UTF-8"});
     EXPECT_EQ(result.out, "17,68\n");
@@ -285,12 +273,11 @@ TEST_F(Tool, BatchAnswersEveryRowWithColumnsInAnyOrder) {
     const Outcome result = run({"--batch", input.string()});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out,
-              "id,t,rn,qn,note,r,q,code,p2,p1,fl,pc,pv,gs" + kHeaderOut +
-                  "1,,,,\"a, b\",1,25,olkv,400,600,,,,,17.68,,,20.44\n"
-                  "2,,,,\"two\nlines\",1,10,nlkv,100,500,0.75,400,100,, 6.52,,阻塞流动, 7.54\n"
-                  "3,20,1.25,190,\"say \"\"hi\"\"\",,,oqkv,400,500,,,,, 3.19,,一般流动, 3.69\n"
-                  "4,,,,unneeded quotes,1,25,olkv,400,600,,,,,17.68,,,20.44\n");
+    EXPECT_EQ(result.out, "id,t,rn,qn,note,r,q,code,p2,p1,fl,pc,pv,gs" + kHeaderOut +
+                              "1,,,,\"a, b\",1,25,olkv,400,600,,,,,17.68,,,20.44\n"
+                              "2,,,,\"two\nlines\",1,10,nlkv,100,500,0.75,400,100,, 6.52,,阻塞流动, 7.54\n"
+                              "3,20,1.25,190,\"say \"\"hi\"\"\",,,oqkv,400,500,,,,, 3.19,,一般流动, 3.69\n"
+                              "4,,,,unneeded quotes,1,25,olkv,400,600,,,,,17.68,,,20.44\n");
 }
 
 TEST_F(Tool, BatchUsesCellsExactlyAsTheyStand) {
@@ -304,12 +291,11 @@ TEST_F(Tool, BatchUsesCellsExactlyAsTheyStand) {
         "nlkv,500,100,10,1,no fl column\n");
     const Outcome result = run({"--batch", input.string()});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out,
-              "code,p1,p2,q,r,note" + kHeaderOut +
-                  "olkv, 600 ,400,25,1,\t备注 \xff,17.68,,,20.44\n"
-                  "olkv,\t600,400,25,1,tab,,'\t600' is not a valid floating point value.,,\n"
-                  "olkv,600,400,25,,,,'' is not a valid floating point value.,,\n"
-                  "nlkv,500,100,10,1,no fl column,,'' is not a valid floating point value.,,\n");
+    EXPECT_EQ(result.out, "code,p1,p2,q,r,note" + kHeaderOut +
+                              "olkv, 600 ,400,25,1,\t备注 \xff,17.68,,,20.44\n"
+                              "olkv,\t600,400,25,1,tab,,'\t600' is not a valid floating point value.,,\n"
+                              "olkv,600,400,25,,,,'' is not a valid floating point value.,,\n"
+                              "nlkv,500,100,10,1,no fl column,,'' is not a valid floating point value.,,\n");
 }
 
 TEST_F(Tool, BatchAnswersUnknownCodesInTheirRowAndGoesOn) {
@@ -321,12 +307,11 @@ TEST_F(Tool, BatchAnswersUnknownCodesInTheirRowAndGoesOn) {
         "olkv,600,400,25,1\n");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out,
-              "code,p1,p2,q,r" + kHeaderOut +
-                  "xyz,600,400,25,1,,unknown calculation code 'xyz',,\n"
-                  ",600,400,25,1,,unknown calculation code '',,\n"
-                  "olkv,400,400,25,1,,Floating point division by zero.,,\n"
-                  "olkv,600,400,25,1,17.68,,,20.44\n");
+    EXPECT_EQ(result.out, "code,p1,p2,q,r" + kHeaderOut +
+                              "xyz,600,400,25,1,,unknown calculation code 'xyz',,\n"
+                              ",600,400,25,1,,unknown calculation code '',,\n"
+                              "olkv,400,400,25,1,,Floating point division by zero.,,\n"
+                              "olkv,600,400,25,1,17.68,,,20.44\n");
 }
 
 TEST_F(Tool, BatchSkipsMalformedRowsByTheirLineAndAnswersTheRest) {
@@ -340,16 +325,15 @@ TEST_F(Tool, BatchSkipsMalformedRowsByTheirLineAndAnswersTheRest) {
         "olkv,600,400,25,1,\"closed\"early\n"
         "olkv,600,400,25,1,last\n");
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.out,
-              "code,p1,p2,q,r,note" + kHeaderOut +
-                  "olkv,600,400,25,1,\"spans\nthree\nlines\",17.68,,,20.44\n"
-                  "olkv,600,400,25,1,last,17.68,,,20.44\n");
+    EXPECT_EQ(result.out, "code,p1,p2,q,r,note" + kHeaderOut +
+                              "olkv,600,400,25,1,\"spans\nthree\nlines\",17.68,,,20.44\n"
+                              "olkv,600,400,25,1,last,17.68,,,20.44\n");
     EXPECT_EQ(result.err,
-              "kvcalc-cli: standard input: line 5: the row has 5 cells, the header 6; row skipped\n"
-              "kvcalc-cli: standard input: line 7: the row has 7 cells, the header 6; row skipped\n"
-              "kvcalc-cli: standard input: line 8: quote inside an unquoted cell; row skipped\n"
-              "kvcalc-cli: standard input: line 9: unexpected text after a closing quote; "
-              "row skipped\n");
+        "kvcalc-cli: standard input: line 5: the row has 5 cells, the header 6; row skipped\n"
+        "kvcalc-cli: standard input: line 7: the row has 7 cells, the header 6; row skipped\n"
+        "kvcalc-cli: standard input: line 8: quote inside an unquoted cell; row skipped\n"
+        "kvcalc-cli: standard input: line 9: unexpected text after a closing quote; "
+        "row skipped\n");
 }
 
 TEST_F(Tool, BatchStopsAtAQuoteLeftOpenKeepingTheRowsBefore) {
@@ -361,8 +345,8 @@ TEST_F(Tool, BatchStopsAtAQuoteLeftOpenKeepingTheRowsBefore) {
     const Outcome result = run({"--batch", input.string()});
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "code,p1,p2,q,r" + kHeaderOut + "olkv,600,400,25,1,17.68,,,20.44\n");
-    EXPECT_EQ(result.err, "kvcalc-cli: " + input.string() +
-                              ": line 3: quoted cell not closed before the end of input; stopped\n");
+    EXPECT_EQ(result.err,
+        "kvcalc-cli: " + input.string() + ": line 3: quoted cell not closed before the end of input; stopped\n");
 }
 
 TEST_F(Tool, BatchRejectsABadHeader) {
@@ -386,10 +370,12 @@ TEST_F(Tool, BatchRejectsABadHeader) {
 
 TEST_F(Tool, BatchReadsAFileStandardInputOrAPipeAlike) {
     // Upper-case suffixes and the output's own column names are passed through.
-    const std::string input = "\xEF\xBB\xBF" "code,p1,p2,q,r,P1,result\r\n"
-                              "olkv,600,400,25,1,x,y\r\n"
-                              "\r\n"
-                              "olkv,600,400,,1,\"a\r\nb\",\r\n";
+    const std::string input =
+        "\xEF\xBB\xBF"
+        "code,p1,p2,q,r,P1,result\r\n"
+        "olkv,600,400,25,1,x,y\r\n"
+        "\r\n"
+        "olkv,600,400,,1,\"a\r\nb\",\r\n";
     const std::string expected = "code,p1,p2,q,r,P1,result" + kHeaderOut +
                                  "olkv,600,400,25,1,x,y,17.68,,,20.44\n"
                                  "olkv,600,400,,1,\"a\r\nb\",,,'' is not a valid floating point "
@@ -399,8 +385,7 @@ TEST_F(Tool, BatchReadsAFileStandardInputOrAPipeAlike) {
         run({"--batch", path.string()}),
         run({"--batch"}, input),
         run({"--batch", "-"}, input),
-        runProgram("/bin/sh", {"-c", "cat \"$1\" | \"$0\" --batch", KVCALC_CLI, path.string()}, "",
-                   {"LC_ALL=C"}),
+        runProgram("/bin/sh", {"-c", "cat \"$1\" | \"$0\" --batch", KVCALC_CLI, path.string()}, "", {"LC_ALL=C"}),
     };
     for (const auto& result : outcomes) {
         EXPECT_EQ(result.status, 0) << result.err;
@@ -438,24 +423,21 @@ TEST_F(Tool, BatchFileThatCannotBeReadExits2) {
 // P2=220E3, Q=0.1, D1=0.15, D2=0.15, d=0.15, FL=0.9, Fd=0.46) = 164.9954763704956,
 // with ρ0 = 999.10329075702327 kg/m³; with this program's ρ0 = 999.1 that is
 // 164.9954763704956 · √(999.10329075702327/999.1) = 164.9957480948353.
-const std::vector<std::string> kIecLiquid = {"iec-liquid", "p1=680", "p2=220", "q=360",
-                                             "rho=965.4", "pv=70.1", "pc=22120", "fl=0.9",
-                                             "fd=0.46", "mu=0.31472", "d=150"};
+const std::vector<std::string> kIecLiquid = {"iec-liquid", "p1=680", "p2=220", "q=360", "rho=965.4", "pv=70.1",
+    "pc=22120", "fl=0.9", "fd=0.46", "mu=0.31472", "d=150"};
 // Carbon dioxide at 433 K without fittings: fluids' size_control_valve_g(T=433, MW=44.01,
 // mu=1.4665E-4, gamma=1.30, Z=0.988, P1=680E3, P2=310E3, Q=38/36., D1=D2=d=0.05,
 // FL=0.85, Fd=0.42, xT=0.60) = 62.65206386995215, with Y = 0.6744595274007039.
-const std::vector<std::string> kIecGas = {"iec-gas", "p1=680", "p2=310", "qn=3800",
-                                          "t=159.85", "m=44.01", "gamma=1.30", "z=0.988",
-                                          "xt=0.60"};
+const std::vector<std::string> kIecGas = {
+    "iec-gas", "p1=680", "p2=310", "qn=3800", "t=159.85", "m=44.01", "gamma=1.30", "z=0.988", "xt=0.60"};
 // Superheated steam at 1000 kPa and 250 ℃: python3-iapws (IAPWS97) gives ρ1 =
 // 4.296659720062035 kg/m³, cp/cv = 1.3516890080436472, μ = 0.018058251604898223 mPa·s;
 // by hand, x = 0.4, Y = 1 − x/(3·(γ/1.4)·xT) = 0.8027159612308871 and
 // Kv = W/(N6·Y·√(x·p1·ρ1)), N6 = 3.16: 47.547265721392876.
-const std::vector<std::string> kIecSteam = {"iec-steam", "p1=1000", "p2=600", "w=5000",
-                                            "xt=0.7", "t=250"};
+const std::vector<std::string> kIecSteam = {"iec-steam", "p1=1000", "p2=600", "w=5000", "xt=0.7", "t=250"};
 
-std::vector<std::string> replaced(std::vector<std::string> args, const std::string& field,
-                                  const std::string& assignment) {
+std::vector<std::string> replaced(
+    std::vector<std::string> args, const std::string& field, const std::string& assignment) {
     for (auto& arg : args)
         if (arg.rfind(field + "=", 0) == 0) arg = assignment;
     return args;
@@ -472,8 +454,7 @@ std::vector<std::pair<std::string, std::string>> detailLines(const std::string& 
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);) {
         const auto colon = line.find(": ");
-        lines.emplace_back(line.substr(0, colon),
-                           colon == std::string::npos ? "" : line.substr(colon + 2));
+        lines.emplace_back(line.substr(0, colon), colon == std::string::npos ? "" : line.substr(colon + 2));
     }
     return lines;
 }
@@ -490,10 +471,8 @@ TEST_F(Tool, IecCodesPrintKvToFourSignificantDigits) {
         // 360 m³/h of 965.4 kg/m³ is 347544 kg/h.
         {"liquid by mass flow", replaced(kIecLiquid, "q", "w=347544"), "165.0\n"},
         // fluids without D1, D2, d: the same Kv, turbulent assumed.
-        {"liquid, no valve size", without(without(without(kIecLiquid, "d"), "mu"), "fd"),
-         "165.0\n"},
-        {"liquid, empty optional fields", replaced(replaced(kIecLiquid, "d", "d="), "mu", "mu="),
-         "165.0\n"},
+        {"liquid, no valve size", without(without(without(kIecLiquid, "d"), "mu"), "fd"), "165.0\n"},
+        {"liquid, empty optional fields", replaced(replaced(kIecLiquid, "d", "d="), "mu", "mu="), "165.0\n"},
         {"gas, not choked", kIecGas, "62.65\n"},
         // fluids with P2 = 200 kPa: 62.63912134154595, choked, Y = 2/3.
         {"gas, choked", replaced(kIecGas, "p2", "p2=200"), "62.64\n"},
@@ -505,8 +484,7 @@ TEST_F(Tool, IecCodesPrintKvToFourSignificantDigits) {
         {"steam, saturated", without(kIecSteam, "t"), "43.04\n"},
         {"steam, empty temperature", replaced(kIecSteam, "t", "t="), "43.04\n"},
         // Texts by the program's number syntax: spaces around, a sign, an exponent.
-        {"texts as the eight read them", replaced(replaced(kIecLiquid, "p1", "p1= 6.8e2 "), "q", "q=+360."),
-         "165.0\n"},
+        {"texts as the eight read them", replaced(replaced(kIecLiquid, "p1", "p1= 6.8e2 "), "q", "q=+360."), "165.0\n"},
     };
     for (const auto& row : rows) {
         const Outcome result = run(row.args);
@@ -524,45 +502,29 @@ TEST_F(Tool, IecDetailsGiveEveryFactorAtFullPrecision) {
         std::vector<std::pair<std::string, double>> numbers;     // within 1e-9
         std::vector<std::string> absent;
     } rows[] = {
-        {"liquid",
-         with(kIecLiquid, {"d1=150", "d2=150"}),
-         {{"result", "165.0"}, {"state", "一般流动"}, {"flashing", "no"}, {"regime", "turbulent"},
-          {"assumptions", "none"}},
-         {{"kv", 164.9957480948353}, {"cv", 164.9957480948353 * 1.1561},
-          {"ff", 0.9442375225233299}, {"rho1", 965.4}, {"mu", 0.31472}},
-         {"x", "y", "fgamma", "xtp", "gamma"}},
-        {"liquid, choked",
-         replaced(kIecLiquid, "fl", "fl=0.6"),
-         {{"result", "238.1"}, {"state", "阻塞流动"}, {"flashing", "no"}},
-         {{"kv", 238.0585642154268}, {"ff", 0.9442375225233299}},
-         {"y"}},
-        {"liquid, flashing",
-         replaced(replaced(kIecLiquid, "p2", "p2=50"), "fl", "fl=0.6"),
-         {{"state", "阻塞流动"}, {"flashing", "yes"}},
-         {},
-         {}},
-        {"gas",
-         kIecGas,
-         {{"result", "62.65"}, {"state", "一般流动"}, {"regime", "assumed turbulent"}},
-         {{"kv", 62.65206386995215}, {"y", 0.6744595274007039}, {"x", 370.0 / 680},
-          {"fgamma", 1.30 / 1.40}, {"gamma", 1.30}},
-         {"flashing", "ff", "flp", "rev", "fr"}},
-        {"gas, choked",
-         replaced(kIecGas, "p2", "p2=200"),
-         {{"state", "阻塞流动"}},
-         {{"kv", 62.63912134154595}, {"y", 2.0 / 3}},
-         {}},
-        {"steam",
-         kIecSteam,
-         {{"result", "47.55"}, {"state", "一般流动"}, {"regime", "assumed turbulent"}},
-         {{"kv", 47.547265721392876}, {"rho1", 4.296659720062035}, {"gamma", 1.3516890080436472},
-          {"mu", 0.018058251604898223}, {"t1", 250}, {"y", 0.8027159612308871}, {"x", 0.4}},
-         {"flashing", "ff", "flp"}},
-        {"steam, saturated",
-         without(kIecSteam, "t"),
-         {{"result", "43.04"}},
-         {{"kv", 43.03716704023454}, {"t1", 179.88563239146663}, {"rho1", 5.145385853182684}},
-         {"flashing"}},
+        {"liquid", with(kIecLiquid, {"d1=150", "d2=150"}),
+            {{"result", "165.0"}, {"state", "一般流动"}, {"flashing", "no"}, {"regime", "turbulent"},
+                {"assumptions", "none"}},
+            {{"kv", 164.9957480948353}, {"cv", 164.9957480948353 * 1.1561}, {"ff", 0.9442375225233299}, {"rho1", 965.4},
+                {"mu", 0.31472}},
+            {"x", "y", "fgamma", "xtp", "gamma"}},
+        {"liquid, choked", replaced(kIecLiquid, "fl", "fl=0.6"),
+            {{"result", "238.1"}, {"state", "阻塞流动"}, {"flashing", "no"}},
+            {{"kv", 238.0585642154268}, {"ff", 0.9442375225233299}}, {"y"}},
+        {"liquid, flashing", replaced(replaced(kIecLiquid, "p2", "p2=50"), "fl", "fl=0.6"),
+            {{"state", "阻塞流动"}, {"flashing", "yes"}}, {}, {}},
+        {"gas", kIecGas, {{"result", "62.65"}, {"state", "一般流动"}, {"regime", "assumed turbulent"}},
+            {{"kv", 62.65206386995215}, {"y", 0.6744595274007039}, {"x", 370.0 / 680}, {"fgamma", 1.30 / 1.40},
+                {"gamma", 1.30}},
+            {"flashing", "ff", "flp", "rev", "fr"}},
+        {"gas, choked", replaced(kIecGas, "p2", "p2=200"), {{"state", "阻塞流动"}},
+            {{"kv", 62.63912134154595}, {"y", 2.0 / 3}}, {}},
+        {"steam", kIecSteam, {{"result", "47.55"}, {"state", "一般流动"}, {"regime", "assumed turbulent"}},
+            {{"kv", 47.547265721392876}, {"rho1", 4.296659720062035}, {"gamma", 1.3516890080436472},
+                {"mu", 0.018058251604898223}, {"t1", 250}, {"y", 0.8027159612308871}, {"x", 0.4}},
+            {"flashing", "ff", "flp"}},
+        {"steam, saturated", without(kIecSteam, "t"), {{"result", "43.04"}},
+            {{"kv", 43.03716704023454}, {"t1", 179.88563239146663}, {"rho1", 5.145385853182684}}, {"flashing"}},
     };
     for (const auto& row : rows) {
         const Outcome result = run(with({"--details"}, row.args));
@@ -596,7 +558,7 @@ TEST_F(Tool, IecDetailsGiveEveryFactorAtFullPrecision) {
             EXPECT_NEAR(got, expected, 1e-9 * std::abs(expected)) << row.name << ": " << key;
         }
         for (const auto& key : row.absent) EXPECT_EQ(value(key), "(missing)") << row.name << ": " << key;
-        EXPECT_EQ(value("equations").find("(") , 0u) << row.name << ": " << value("equations");
+        EXPECT_EQ(value("equations").find("("), 0u) << row.name << ": " << value("equations");
     }
 }
 
@@ -650,8 +612,8 @@ TEST_F(Tool, IecFlowsAreExactlyOneOfTwo) {
 // Every field of every code, required or not, with every kind of text the
 // number syntax rejects, and texts it reads that no sizing can take.
 TEST_F(Tool, IecRejectsHostileTextsInEveryFieldNamingTheField) {
-    const std::string hostile[] = {"x", "\t1", "1,5", "1.2.3", "1 000", "0x10", "inf", "nan",
-                                   "\"1\"", "1e999", "1e-99999", "--1", "1e5000", "١"};
+    const std::string hostile[] = {
+        "x", "\t1", "1,5", "1.2.3", "1 000", "0x10", "inf", "nan", "\"1\"", "1e999", "1e-99999", "--1", "1e5000", "١"};
     const std::vector<std::string>* bases[] = {&kIecLiquid, &kIecGas, &kIecSteam};
     for (const auto* base : bases) {
         const kvcli::IecCode* code = kvcli::findIecCode(base->front());
@@ -727,14 +689,14 @@ TEST_F(Tool, IecUsageErrorsExit2) {
 }
 
 TEST_F(Tool, IecDecimalSeparatorReadsAndWrites) {
-    const std::vector<std::string> comma = {"iec-liquid", "p1=680", "p2=220", "q=360,0",
-                                            "rho=965,4", "pv=70,1", "pc=22120", "fl=0,9"};
+    const std::vector<std::string> comma = {
+        "iec-liquid", "p1=680", "p2=220", "q=360,0", "rho=965,4", "pv=70,1", "pc=22120", "fl=0,9"};
     Outcome result = run(with({"--decimal-separator", ","}, comma));
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "165,0\n");
 
-    result = run(with({"--decimal-separator", "?", "--details"},
-                      {"iec-steam", "p1=1000", "p2=600", "w=5000", "xt=0?7", "t=250"}));
+    result = run(with(
+        {"--decimal-separator", "?", "--details"}, {"iec-steam", "p1=1000", "p2=600", "w=5000", "xt=0?7", "t=250"}));
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out.find('.'), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("result: 47?55\n"), std::string::npos) << result.out;
@@ -772,9 +734,12 @@ TEST_F(Tool, BatchAnswersTheEightAndTheStandardsCodesSideBySide) {
         std::string cell;
         bool quoted = false;
         for (const char c : line) {
-            if (c == '"') quoted = !quoted;
-            else if (c == ',' && !quoted) cells.push_back(std::exchange(cell, ""));
-            else cell += c;
+            if (c == '"')
+                quoted = !quoted;
+            else if (c == ',' && !quoted)
+                cells.push_back(std::exchange(cell, ""));
+            else
+                cell += c;
         }
         cells.push_back(cell);
         rows.push_back(cells);
@@ -801,9 +766,7 @@ TEST_F(Tool, BatchAnswersTheEightAndTheStandardsCodesSideBySide) {
         EXPECT_EQ(row[23], expected[i].state) << row[20];
         EXPECT_EQ(row[24], expected[i].cv) << row[20];
     }
-    const struct {
-        std::string start, text;
-    } failures[] = {{"w:", ""}, {"t:", "'x'"}, {"xt:", ""}};
+    const struct { std::string start, text; } failures[] = {{"w:", ""}, {"t:", "'x'"}, {"xt:", ""}};
     for (std::size_t i = 0; i < std::size(failures); ++i) {
         const auto& row = rows[std::size(expected) + 1 + i];
         ASSERT_EQ(row.size(), 25u) << i;
@@ -849,23 +812,27 @@ TEST_F(Tool, HelpListsTheStandardsCodesWithTheirFieldsAndUnits) {
 TEST_F(Tool, BatchQuotesTheStandardsMessagesThatHoldTheirCells) {
     // The message quotes the cell; commas, quotes, line breaks and a NUL
     // survive as one output cell, escaped as CSV wants.
-    const std::string nul("3\0" "60", 4);
+    const std::string nul(
+        "3\0"
+        "60",
+        4);
     const Outcome result = run({"--batch"},
         "code,p1,p2,q,rho,pv,pc,fl\n"
         "iec-liquid,680,220,\"3,60\",965.4,70.1,22120,0.9\n"
         "iec-liquid,680,220,\"say \"\"360\"\"\",965.4,70.1,22120,0.9\n"
         "iec-liquid,680,220,\"36\r\n0\",965.4,70.1,22120,0.9\n"
-        "iec-liquid,680,220," + nul + ",965.4,70.1,22120,0.9\n"
-        "iec-liquid,680,220,360,965.4,70.1,22120,0.9\n");
+        "iec-liquid,680,220," +
+            nul +
+            ",965.4,70.1,22120,0.9\n"
+            "iec-liquid,680,220,360,965.4,70.1,22120,0.9\n");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     const std::string tail = ",965.4,70.1,22120,0.9,,";
     const std::string bad = " is not a valid floating point value.";
-    EXPECT_EQ(result.out,
-              "code,p1,p2,q,rho,pv,pc,fl" + kHeaderOut +
-                  "iec-liquid,680,220,\"3,60\"" + tail + "\"q: '3,60'" + bad + "\",,\n" +
-                  "iec-liquid,680,220,\"say \"\"360\"\"\"" + tail + "\"q: 'say \"\"360\"\"'" + bad + "\",,\n" +
-                  "iec-liquid,680,220,\"36\r\n0\"" + tail + "\"q: '36\r\n0'" + bad + "\",,\n" +
-                  "iec-liquid,680,220," + nul + tail + "q: '" + nul + "'" + bad + ",,\n" +
-                  "iec-liquid,680,220,360,965.4,70.1,22120,0.9,165.0,,一般流动,190.8\n");
+    EXPECT_EQ(result.out, "code,p1,p2,q,rho,pv,pc,fl" + kHeaderOut + "iec-liquid,680,220,\"3,60\"" + tail +
+                              "\"q: '3,60'" + bad + "\",,\n" + "iec-liquid,680,220,\"say \"\"360\"\"\"" + tail +
+                              "\"q: 'say \"\"360\"\"'" + bad + "\",,\n" + "iec-liquid,680,220,\"36\r\n0\"" + tail +
+                              "\"q: '36\r\n0'" + bad + "\",,\n" + "iec-liquid,680,220," + nul + tail + "q: '" + nul +
+                              "'" + bad + ",,\n" +
+                              "iec-liquid,680,220,360,965.4,70.1,22120,0.9,165.0,,一般流动,190.8\n");
 }

@@ -32,9 +32,12 @@ std::string readAll(const std::string& input, std::size_t bufferSize) {
                 if (!first) text += '|';
                 first = false;
                 for (const char c : cell) {
-                    if (c == '\n') text += "\\n";
-                    else if (c == '\r') text += "\\r";
-                    else text += c;
+                    if (c == '\n')
+                        text += "\\n";
+                    else if (c == '\r')
+                        text += "\\r";
+                    else
+                        text += c;
                 }
             }
             text += ']';
@@ -81,7 +84,10 @@ TEST(CsvReader, WellFormedInput) {
         {"spaces and tabs kept", " a ,\tb \n", "1:[ a |\tb ]"},
         {"non-UTF-8 bytes kept", "\xff\xfe,\xc3\n", "1:[\xff\xfe|\xc3]"},
         {"UTF-8 kept", "阻塞流动,x\n", "1:[阻塞流动|x]"},
-        {"byte order mark dropped", "\xEF\xBB\xBF" "code,p1\n", "1:[code|p1]"},
+        {"byte order mark dropped",
+            "\xEF\xBB\xBF"
+            "code,p1\n",
+            "1:[code|p1]"},
         {"byte order mark only at the start", "a\n\xEF\xBB\xBF\n", "1:[a] 2:[\xEF\xBB\xBF]"},
         {"long unquoted cell", std::string(100, 'x') + ",y\n", "1:[" + std::string(100, 'x') + "|y]"},
         {"empty input", "", ""},
@@ -96,8 +102,8 @@ TEST(CsvReader, MalformedRecordsAreSkippedToTheEndOfTheirLine) {
         {"text after a closing quote", "\"a\"b,c\nd\n", "1:malformed 2:[d]"},
         {"space after a closing quote", "\"a\" ,c\r\nd\r\n", "1:malformed 2:[d]"},
         {"quotes after the problem do not open a cell", "a\"b,\"c\nd\n", "1:malformed 2:[d]"},
-        {"after a multi-line cell, the line of the problem is skipped",
-         "x\n\"a\nb\"c,d\ne\n", "1:[x] 2:malformed 4:[e]"},
+        {"after a multi-line cell, the line of the problem is skipped", "x\n\"a\nb\"c,d\ne\n",
+            "1:[x] 2:malformed 4:[e]"},
         {"on the last line", "a\nb\"", "1:[a] 2:malformed"},
     };
     for (const auto& row : rows) expectReads(row);

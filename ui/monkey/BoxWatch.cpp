@@ -17,26 +17,18 @@ const char* const kSeen = "monkeySeen";
 
 }  // namespace
 
-BoxWatch::BoxWatch(QWidget* mainWindow, std::uint64_t seed) : mainWindow_(mainWindow), rng_(seed)
-{
+BoxWatch::BoxWatch(QWidget* mainWindow, std::uint64_t seed) : mainWindow_(mainWindow), rng_(seed) {
     qApp->installEventFilter(this);
     // A window whose Show the filter missed is still found by polling.
     connect(&poll_, &QTimer::timeout, this, &BoxWatch::poll);
     poll_.start(50);
 }
 
-BoxWatch::~BoxWatch()
-{
-    qApp->removeEventFilter(this);
-}
+BoxWatch::~BoxWatch() { qApp->removeEventFilter(this); }
 
-std::vector<SeenBox> BoxWatch::take()
-{
-    return std::exchange(seen_, {});
-}
+std::vector<SeenBox> BoxWatch::take() { return std::exchange(seen_, {}); }
 
-bool BoxWatch::eventFilter(QObject* watched, QEvent* event)
-{
+bool BoxWatch::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         // Handled from the event loop that exec() runs, once the box is up.
@@ -46,17 +38,13 @@ bool BoxWatch::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void BoxWatch::poll()
-{
+void BoxWatch::poll() {
     for (QWidget* widget : {QApplication::activeModalWidget(), QApplication::activePopupWidget()})
-        if (widget)
-            handle(widget);
+        if (widget) handle(widget);
 }
 
-void BoxWatch::handle(QPointer<QWidget> window)
-{
-    if (!window || !window->isVisible() || window->property(kSeen).toBool())
-        return;
+void BoxWatch::handle(QPointer<QWidget> window) {
+    if (!window || !window->isVisible() || window->property(kSeen).toBool()) return;
     window->setProperty(kSeen, true);
 
     SeenBox seen;
@@ -86,8 +74,7 @@ void BoxWatch::handle(QPointer<QWidget> window)
     seen_.push_back(seen);
 }
 
-void BoxWatch::dismiss(QMessageBox& box, SeenBox& seen)
-{
+void BoxWatch::dismiss(QMessageBox& box, SeenBox& seen) {
     QPointer<QMessageBox> alive(&box);
     QAbstractButton* ok = box.button(QMessageBox::Ok);
     const auto way = rng_() % 4;
@@ -98,14 +85,12 @@ void BoxWatch::dismiss(QMessageBox& box, SeenBox& seen)
         // Keys reach the box only while it is the active window, as a window
         // manager makes a new modal box.
         box.activateWindow();
-        if (!box.isActiveWindow())
-            (void)QTest::qWaitForWindowActive(&box, 1000);
+        if (!box.isActiveWindow()) (void)QTest::qWaitForWindowActive(&box, 1000);
         const Qt::Key key = way == 2 ? Qt::Key_Return : Qt::Key_Escape;
         seen.dismissedBy = way == 2 ? QStringLiteral("Return") : QStringLiteral("Escape");
         QWidget* target = box.focusWidget() ? box.focusWidget() : &box;
         QTest::keyClick(target, key);
     }
     seen.closedByUser = !alive || !alive->isVisible();
-    if (alive && alive->isVisible())
-        alive->done(QMessageBox::Ok);
+    if (alive && alive->isVisible()) alive->done(QMessageBox::Ok);
 }

@@ -46,11 +46,9 @@ namespace {
 const QString kTitle = QStringLiteral("青屿控制阀Cv/Kv值流量系数计算(V1.0)");
 constexpr std::uint64_t kDefaultSeed = 20240611;
 
-std::uint64_t fromEnvironment(const char* name, std::uint64_t fallback)
-{
+std::uint64_t fromEnvironment(const char* name, std::uint64_t fallback) {
     const QByteArray value = qgetenv(name);
-    if (value.isEmpty())
-        return fallback;
+    if (value.isEmpty()) return fallback;
     bool ok = false;
     const std::uint64_t number = value.toULongLong(&ok, 0);
     return ok ? number : fallback;
@@ -60,31 +58,26 @@ std::uint64_t fromEnvironment(const char* name, std::uint64_t fallback)
 // write out what is already there.
 char whereText[1024];
 
-void tellWhere()
-{
+void tellWhere() {
     const std::size_t length = std::strlen(whereText);
-    if (length > 0)
-        (void)!::write(STDERR_FILENO, whereText, length);
+    if (length > 0) (void)!::write(STDERR_FILENO, whereText, length);
 }
 
 constexpr std::array kFatalSignals{SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 struct sigaction previousActions[kFatalSignals.size()];
 
-void onFatalSignal(int signal)
-{
+void onFatalSignal(int signal) {
     tellWhere();
     // Then Qt Test's own handler, which names the test and ends the run.
     for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
-        if (kFatalSignals[i] == signal)
-            sigaction(signal, &previousActions[i], nullptr);
+        if (kFatalSignals[i] == signal) sigaction(signal, &previousActions[i], nullptr);
     raise(signal);
 }
 
 // Installed for one walk.
 class CrashNote {
 public:
-    CrashNote()
-    {
+    CrashNote() {
         struct sigaction action {};
         action.sa_handler = onFatalSignal;
         sigemptyset(&action.sa_mask);
@@ -98,8 +91,7 @@ public:
                 if (auto set = reinterpret_cast<SetDeathCallback>(dlsym(handle, "__sanitizer_set_death_callback")))
                     set(tellWhere);
     }
-    ~CrashNote()
-    {
+    ~CrashNote() {
         whereText[0] = '\0';
         for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
             sigaction(kFatalSignals[i], &previousActions[i], nullptr);
@@ -112,10 +104,9 @@ public:
 // of a monkey's keys are, and the offscreen platform for every box it sizes.
 QtMessageHandler forwardedHandler = nullptr;
 
-void quietKeyWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
+void quietKeyWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type == QtWarningMsg && (message == QLatin1String("Keyboard event not accepted by receiving widget") ||
-                                 message == QLatin1String("This plugin does not support propagateSizeHints()")))
+                                    message == QLatin1String("This plugin does not support propagateSizeHints()")))
         return;
     forwardedHandler(type, context, message);
 }
@@ -137,13 +128,9 @@ public:
     // everywhere.
     int below(int n) { return int(engine_() % std::uint64_t(n)); }
     bool percent(int p) { return below(100) < p; }
-    double uniform(double low, double high)
-    {
-        return low + (high - low) * double(engine_() >> 11) * 0x1.0p-53;
-    }
+    double uniform(double low, double high) { return low + (high - low) * double(engine_() >> 11) * 0x1.0p-53; }
     template <class T, std::size_t N>
-    const T& pick(const std::array<T, N>& items)
-    {
+    const T& pick(const std::array<T, N>& items) {
         return items[std::size_t(below(int(N)))];
     }
 
@@ -159,11 +146,9 @@ struct Page {
     QLineEdit* result;
     std::vector<std::pair<std::string, QLineEdit*>> inputs;  // in the core's order
     QString code() const { return QString::fromLatin1(calculation->code.data(), qsizetype(calculation->code.size())); }
-    QLineEdit* input(std::string_view suffix) const
-    {
+    QLineEdit* input(std::string_view suffix) const {
         for (const auto& [name, edit] : inputs)
-            if (name == suffix)
-                return edit;
+            if (name == suffix) return edit;
         return nullptr;
     }
 };
@@ -183,8 +168,7 @@ struct Tally {
     std::map<QString, int> dismissals;
 };
 
-QString visible(const QString& text)
-{
+QString visible(const QString& text) {
     QString shown;
     for (const QChar c : text) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7f || (c.unicode() >= 0x80 && c.unicode() < 0xa0) ||
@@ -200,36 +184,31 @@ class Monkey {
 public:
     Monkey(TMain_Form& window, char separator, std::uint64_t seed, QString walk)
         : window_(window), separator_(separator), seed_(seed), walk_(std::move(walk)), random_(seed),
-          watch_(&window, seed ^ 0x9e3779b97f4a7c15u)
-    {
+          watch_(&window, seed ^ 0x9e3779b97f4a7c15u) {
         top_ = window.findChild<QTabWidget*>(QStringLiteral("Page_Control"));
         const auto calculations = kv::calculations();
         for (std::size_t i = 0; i < calculations.size(); ++i) {
             Page page;
             page.calculation = &calculations[i];
             page.sheet = window.findChild<QWidget*>(QStringLiteral("TabSheet%1").arg(5 + i));
-            page.pageControl = page.sheet ? qobject_cast<QTabWidget*>(page.sheet->parentWidget()->parentWidget())
-                                          : nullptr;
+            page.pageControl =
+                page.sheet ? qobject_cast<QTabWidget*>(page.sheet->parentWidget()->parentWidget()) : nullptr;
             page.button = window.findChild<QAbstractButton*>(QStringLiteral("Btn_") + page.code());
             page.result = window.findChild<QLineEdit*>(QStringLiteral("edit_%1_result").arg(page.code()));
             for (const std::string_view suffix : page.calculation->inputs)
-                page.inputs.emplace_back(
-                    std::string(suffix),
+                page.inputs.emplace_back(std::string(suffix),
                     window.findChild<QLineEdit*>(QStringLiteral("edit_%1_%2").arg(page.code(), QLatin1String(suffix))));
             pages_.push_back(page);
         }
         for (const Page& page : pages_) {
             fields_.push_back(page.result);
-            for (const auto& [suffix, edit] : page.inputs)
-                fields_.push_back(edit);
+            for (const auto& [suffix, edit] : page.inputs) fields_.push_back(edit);
         }
     }
 
     // Empty when the window is as designed, else what is missing.
-    QString missingControls() const
-    {
-        if (!top_)
-            return QStringLiteral("Page_Control");
+    QString missingControls() const {
+        if (!top_) return QStringLiteral("Page_Control");
         for (const Page& page : pages_)
             if (!page.sheet || !page.pageControl || !page.button ||
                 std::find(fields_.begin(), fields_.end(), nullptr) != fields_.end())
@@ -238,10 +217,8 @@ public:
     }
 
     // The walk; empty when every input passed, else the failure and where.
-    QString walk(int steps)
-    {
-        for (step_ = 0; step_ < steps && failure_.isEmpty(); ++step_)
-            act();
+    QString walk(int steps) {
+        for (step_ = 0; step_ < steps && failure_.isEmpty(); ++step_) act();
         // A stray box shown after the last input.
         QCoreApplication::processEvents();
         for (const SeenBox& box : watch_.take())
@@ -253,8 +230,7 @@ public:
 
 private:
     // One of the user's actions, each one input or a few.
-    void act()
-    {
+    void act() {
         const int roll = random_.below(1000);
         if (roll < 160)
             fillPage();
@@ -290,20 +266,17 @@ private:
 
     // Every input field of the showing page, in a random order, with a
     // plausible number, and often the calculation at once.
-    void fillPage()
-    {
+    void fillPage() {
         const Page& page = showing();
         std::map<std::string, double> values;
         std::vector<QLineEdit*> order;
-        for (const auto& [suffix, edit] : page.inputs)
-            order.push_back(edit);
+        for (const auto& [suffix, edit] : page.inputs) order.push_back(edit);
         for (std::size_t i = order.size(); i > 1; --i)
             std::swap(order[i - 1], order[std::size_t(random_.below(int(i)))]);
         for (QLineEdit* edit : order) {
             const std::string suffix = suffixOf(page, edit);
             replaceText(edit, plausible(page, suffix, values));
-            if (!failure_.isEmpty())
-                return;
+            if (!failure_.isEmpty()) return;
         }
         if (random_.percent(70)) {
             if (random_.percent(50))
@@ -313,23 +286,20 @@ private:
         }
     }
 
-    void replaceField()
-    {
+    void replaceField() {
         const Page& page = showing();
         QLineEdit* edit = page.inputs[std::size_t(random_.below(int(page.inputs.size())))].second;
         std::map<std::string, double> values;
         replaceText(edit, plausible(page, suffixOf(page, edit), values));
     }
 
-    void replaceText(QLineEdit* edit, const QString& text)
-    {
+    void replaceText(QLineEdit* edit, const QString& text) {
         click(edit);
         selectAllAndDelete();
         typeText(text);
     }
 
-    void selectAllAndDelete()
-    {
+    void selectAllAndDelete() {
         if (random_.percent(60)) {
             key(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
         } else {
@@ -343,14 +313,11 @@ private:
     }
 
     // Types characters one key at a time, as a keyboard sends them.
-    void typeText(const QString& text)
-    {
-        for (const QChar c : text)
-            typeChar(c);
+    void typeText(const QString& text) {
+        for (const QChar c : text) typeChar(c);
     }
 
-    void typeChar(QChar c)
-    {
+    void typeChar(QChar c) {
         const ushort u = c.unicode();
         if (u >= '0' && u <= '9' && random_.percent(15)) {
             key(Qt::Key(Qt::Key_0 + (u - '0')), Qt::KeypadModifier, QString(c));
@@ -371,20 +338,15 @@ private:
         ime(QString(c));
     }
 
-    void typeJunk(QLineEdit* into)
-    {
-        if (into)
-            click(into);
+    void typeJunk(QLineEdit* into) {
+        if (into) click(into);
         const int pieces = 1 + random_.below(8);
-        for (int i = 0; i < pieces && failure_.isEmpty(); ++i)
-            junkPiece();
+        for (int i = 0; i < pieces && failure_.isEmpty(); ++i) junkPiece();
     }
 
-    void junkPiece()
-    {
-        static const std::array<const char*, 26> texts{
-            "0", "1", "7", "42", "600", "0.5", "+", "-", ".", ",", "e", "E", "e-", " ", "  ", "x", "kPa",
-            "inf", "nan", "0x1F", "<b>", "&lt;", "<br>", "%s", "'", "é"};
+    void junkPiece() {
+        static const std::array<const char*, 26> texts{"0", "1", "7", "42", "600", "0.5", "+", "-", ".", ",", "e", "E",
+            "e-", " ", "  ", "x", "kPa", "inf", "nan", "0x1F", "<b>", "&lt;", "<br>", "%s", "'", "é"};
         static const std::array<const char*, 8> odd{"µ", "²", "\u00a0", "×", "½", "&amp;", "<i>5</i>", "%1%n"};
         switch (random_.below(12)) {
         case 0:
@@ -424,8 +386,7 @@ private:
         }
     }
 
-    void editingKey()
-    {
+    void editingKey() {
         struct Key {
             Qt::Key key;
             Qt::KeyboardModifiers modifiers;
@@ -455,34 +416,28 @@ private:
 
     // Ctrl with a letter: the key code is the letter's, the text a control
     // character.
-    void controlChar()
-    {
+    void controlChar() {
         const int letter = random_.below(26);
         key(Qt::Key(Qt::Key_A + letter), Qt::ControlModifier, QString(QChar(ushort(1 + letter))));
     }
 
-    void imeCommit()
-    {
-        static const std::array<const char*, 14> texts{
-            "阀前压力", "千帕", "一二三", "１２３", "５．５", "，", "。", "😀", "🔥1", "e\u0301", "\u200b5",
-            "\u200f12", "٣", "℃"};
+    void imeCommit() {
+        static const std::array<const char*, 14> texts{"阀前压力", "千帕", "一二三", "１２３", "５．５", "，", "。",
+            "😀", "🔥1", "e\u0301", "\u200b5", "\u200f12", "٣", "℃"};
         ime(QString::fromUtf8(random_.pick(texts)));
     }
 
     // The user copied something elsewhere, then pastes it with Ctrl+V.
-    void paste()
-    {
+    void paste() {
         static const std::array<const char*, 10> texts{
             "12\t34", "600\n", "\t5", "1 000", "1e5\r\n", "\x01\x02", "<b>5</b>", " 42 ", "3.5e38", "1e4999"};
         QString text = QString::fromUtf8(random_.pick(texts));
-        if (random_.percent(10))
-            text = QStringLiteral("5") + QChar(0) + QStringLiteral("0");
+        if (random_.percent(10)) text = QStringLiteral("5") + QChar(0) + QStringLiteral("0");
         QGuiApplication::clipboard()->setText(text);
         key(Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
     }
 
-    void tabs()
-    {
+    void tabs() {
         const int presses = 1 + random_.below(3);
         for (int i = 0; i < presses; ++i) {
             if (random_.percent(60))
@@ -492,8 +447,7 @@ private:
         }
     }
 
-    void ctrlTabs()
-    {
+    void ctrlTabs() {
         switch (random_.below(3)) {
         case 0:
             key(Qt::Key_Tab, Qt::ControlModifier, QStringLiteral("\t"));
@@ -507,11 +461,9 @@ private:
         }
     }
 
-    void enter()
-    {
-        static const std::array<Qt::KeyboardModifiers, 8> held{
-            Qt::NoModifier, Qt::NoModifier, Qt::NoModifier, Qt::ShiftModifier,
-            Qt::ControlModifier, Qt::AltModifier, Qt::ControlModifier | Qt::ShiftModifier,
+    void enter() {
+        static const std::array<Qt::KeyboardModifiers, 8> held{Qt::NoModifier, Qt::NoModifier, Qt::NoModifier,
+            Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier, Qt::ControlModifier | Qt::ShiftModifier,
             Qt::AltModifier | Qt::ShiftModifier};
         const Qt::KeyboardModifiers modifiers = random_.pick(held);
         if (random_.percent(50))
@@ -520,15 +472,13 @@ private:
             key(Qt::Key_Enter, modifiers | Qt::KeypadModifier, QStringLiteral("\r"));
     }
 
-    void clickButton()
-    {
+    void clickButton() {
         // Modifiers do not change what a click does.
         const Qt::KeyboardModifiers modifiers = random_.percent(10) ? Qt::ShiftModifier : Qt::NoModifier;
         click(showing().button, modifiers);
     }
 
-    void clickTab()
-    {
+    void clickTab() {
         if (random_.percent(50)) {
             QTabBar* bar = top_->tabBar();
             clickTabOf(top_, random_.below(bar->count()));
@@ -538,25 +488,20 @@ private:
         }
     }
 
-    QLineEdit* randomVisibleField()
-    {
+    QLineEdit* randomVisibleField() {
         const Page& page = showing();
         const int index = random_.below(int(page.inputs.size()) + 1);
         return index == int(page.inputs.size()) ? page.result : page.inputs[std::size_t(index)].second;
     }
 
-    QString plausible(const Page& page, const std::string& suffix, std::map<std::string, double>& values)
-    {
-        if (random_.percent(4))
-            return extreme();
+    QString plausible(const Page& page, const std::string& suffix, std::map<std::string, double>& values) {
+        if (random_.percent(4)) return extreme();
         const auto current = [&](const std::string& name, double low, double high) {
-            if (const auto it = values.find(name); it != values.end())
-                return it->second;
+            if (const auto it = values.find(name); it != values.end()) return it->second;
             if (QLineEdit* edit = page.input(name)) {
                 try {
                     const long double value = kv::StrToFloat(edit->text().toStdString(), separator_);
-                    if (value > 0 && value < 1e9)
-                        return double(value);
+                    if (value > 0 && value < 1e9) return double(value);
                 } catch (const kv::ECalcError&) {
                 }
             }
@@ -568,8 +513,7 @@ private:
         } else if (suffix == "p2") {
             const double p1 = current("p1", 50, 3000);
             const int roll = random_.below(100);
-            if (roll < 8 && page.input("p1"))
-                return page.input("p1")->text();
+            if (roll < 8 && page.input("p1")) return page.input("p1")->text();
             if (roll < 14)
                 value = p1 * random_.uniform(1.0, 1.5);
             else if (roll < 17)
@@ -601,16 +545,14 @@ private:
         return numberText(value);
     }
 
-    QString extreme()
-    {
+    QString extreme() {
         static const std::array<const char*, 12> texts{
             "0", "-5", "1e-40", "1e30", "3.4e38", "3.5e38", "1e300", "1e4000", "1e5000", ".", "-.", "1e"};
         return separated(QString::fromLatin1(random_.pick(texts)));
     }
 
     // The same number as a user might write it.
-    QString numberText(double value)
-    {
+    QString numberText(double value) {
         QString text;
         const int style = random_.below(10);
         if (style < 5)
@@ -623,26 +565,17 @@ private:
             text = QString::number(value, 'g', 6);
         else
             text = QString::number(value, 'f', 1) + QStringLiteral("0");
-        if (text.startsWith(QLatin1String("0.")) && random_.percent(30))
-            text.remove(0, 1);
-        if (value > 0 && random_.percent(5))
-            text.prepend(QLatin1Char('+'));
-        if (random_.percent(5))
-            text.prepend(QLatin1Char(' '));
-        if (random_.percent(5))
-            text.append(QLatin1Char(' '));
+        if (text.startsWith(QLatin1String("0.")) && random_.percent(30)) text.remove(0, 1);
+        if (value > 0 && random_.percent(5)) text.prepend(QLatin1Char('+'));
+        if (random_.percent(5)) text.prepend(QLatin1Char(' '));
+        if (random_.percent(5)) text.append(QLatin1Char(' '));
         return separated(text);
     }
 
-    QString separated(QString text) const
-    {
-        return text.replace(QLatin1Char('.'), QLatin1Char(separator_));
-    }
+    QString separated(QString text) const { return text.replace(QLatin1Char('.'), QLatin1Char(separator_)); }
 
-    void key(Qt::Key code, Qt::KeyboardModifiers modifiers, const QString& text)
-    {
-        if (!failure_.isEmpty())
-            return;
+    void key(Qt::Key code, Qt::KeyboardModifiers modifiers, const QString& text) {
+        if (!failure_.isEmpty()) return;
         activate();
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window_;
         const bool enter = (code == Qt::Key_Return || code == Qt::Key_Enter) &&
@@ -651,8 +584,7 @@ private:
         // A focused button is clicked by Space.
         if (code == Qt::Key_Space)
             for (const Page& page : pages_)
-                if (target == page.button)
-                    runs = &page;
+                if (target == page.button) runs = &page;
         const bool moves = code == Qt::Key_Tab || code == Qt::Key_Backtab || code == Qt::Key_Return ||
                            code == Qt::Key_Enter || code == Qt::Key_Escape;
         const bool switchesTop = (code == Qt::Key_Tab || code == Qt::Key_Backtab) && (modifiers & Qt::ControlModifier);
@@ -661,26 +593,24 @@ private:
 
         const QString what = QStringLiteral("key %1 %2 at %3")
                                  .arg(QKeySequence(code | modifiers.toInt()).toString(), visible(text), nameOf(target));
-        checked(what, runs, moves ? nullptr : qobject_cast<QLineEdit*>(target),
-                [&] { QTest::sendKeyEvent(QTest::Click, target, code, text, modifiers); },
-                [&]() -> QString {
-                    if (switchesTop && top_->currentIndex() != (topBefore + step + 4) % 4)
-                        return QStringLiteral("Ctrl+Tab went from top page %1 to %2")
-                            .arg(topBefore)
-                            .arg(top_->currentIndex());
-                    return {};
-                });
+        checked(
+            what, runs, moves ? nullptr : qobject_cast<QLineEdit*>(target),
+            [&] { QTest::sendKeyEvent(QTest::Click, target, code, text, modifiers); },
+            [&]() -> QString {
+                if (switchesTop && top_->currentIndex() != (topBefore + step + 4) % 4)
+                    return QStringLiteral("Ctrl+Tab went from top page %1 to %2")
+                        .arg(topBefore)
+                        .arg(top_->currentIndex());
+                return {};
+            });
     }
 
-    void ime(const QString& commit)
-    {
-        if (!failure_.isEmpty())
-            return;
+    void ime(const QString& commit) {
+        if (!failure_.isEmpty()) return;
         activate();
         // An input method serves only widgets that take text.
         auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        if (!edit)
-            return;
+        if (!edit) return;
         checked(QStringLiteral("input method commits %1 at %2").arg(visible(commit), nameOf(edit)), nullptr, edit, [&] {
             QInputMethodEvent event;
             event.setCommitString(commit);
@@ -688,10 +618,8 @@ private:
         });
     }
 
-    void click(QWidget* target, Qt::KeyboardModifiers modifiers = {})
-    {
-        if (!failure_.isEmpty())
-            return;
+    void click(QWidget* target, Qt::KeyboardModifiers modifiers = {}) {
+        if (!failure_.isEmpty()) return;
         activate();
         if (!target->isVisible()) {
             fail(QStringLiteral("wanted to click %1, which is hidden").arg(nameOf(target)));
@@ -699,35 +627,32 @@ private:
         }
         const Page* runs = nullptr;
         for (const Page& page : pages_)
-            if (target == page.button)
-                runs = &page;
+            if (target == page.button) runs = &page;
         checked(QStringLiteral("click %1").arg(nameOf(target)), runs, nullptr,
-                [&] { QTest::mouseClick(target, Qt::LeftButton, modifiers); });
+            [&] { QTest::mouseClick(target, Qt::LeftButton, modifiers); });
     }
 
-    void clickTabOf(QTabWidget* control, int index)
-    {
-        if (!failure_.isEmpty())
-            return;
+    void clickTabOf(QTabWidget* control, int index) {
+        if (!failure_.isEmpty()) return;
         activate();
         QTabBar* bar = control->tabBar();
-        checked(QStringLiteral("click tab %1 of %2").arg(index).arg(control->objectName()), nullptr, nullptr,
-                [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center()); },
-                [&]() -> QString {
-                    if (control->currentIndex() != index)
-                        return QStringLiteral("the tab click left %1 at page %2")
-                            .arg(control->objectName())
-                            .arg(control->currentIndex());
-                    return {};
-                });
+        checked(
+            QStringLiteral("click tab %1 of %2").arg(index).arg(control->objectName()), nullptr, nullptr,
+            [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center()); },
+            [&]() -> QString {
+                if (control->currentIndex() != index)
+                    return QStringLiteral("the tab click left %1 at page %2")
+                        .arg(control->objectName())
+                        .arg(control->currentIndex());
+                return {};
+            });
     }
 
     // The oracle. Before the input: the texts and, if a calculation is to
     // run, what the core makes of the page's texts. After it: the boxes and
     // every field.
     void checked(const QString& what, const Page* runs, QLineEdit* typedInto, const std::function<void()>& input,
-                 const std::function<QString()>& extra = {})
-    {
+        const std::function<QString()>& extra = {}) {
         ++tally_.inputs;
         note(what);
         const std::vector<QString> before = texts();
@@ -740,10 +665,8 @@ private:
         input();
 
         const std::vector<SeenBox> boxes = watch_.take();
-        for (const SeenBox& box : boxes)
-            ++tally_.dismissals[box.dismissedBy];
-        if (!window_.isVisible())
-            return fail(QStringLiteral("the window is no longer shown"));
+        for (const SeenBox& box : boxes) ++tally_.dismissals[box.dismissedBy];
+        if (!window_.isVisible()) return fail(QStringLiteral("the window is no longer shown"));
         if (QWidget* focus = QApplication::focusWidget(); focus && focus->window() != &window_)
             return fail(QStringLiteral("the focus left the window for ") + nameOf(focus));
 
@@ -753,8 +676,7 @@ private:
                 return fail(QStringLiteral("%1 box(es) where the core failed with %2")
                                 .arg(boxes.size())
                                 .arg(visible(expected->boxText)));
-            if (const QString wrong = wrongBox(boxes.front(), expected->boxText); !wrong.isEmpty())
-                return fail(wrong);
+            if (const QString wrong = wrongBox(boxes.front(), expected->boxText); !wrong.isEmpty()) return fail(wrong);
             ++tally_.errors[expected->errorKind];
         } else if (!boxes.empty()) {
             return fail(QStringLiteral("%1 box(es) where none was due, the first %2 %3")
@@ -781,14 +703,11 @@ private:
             ++tally_.successes[runs->code() + QLatin1Char(' ') + QString::fromUtf8(kv::stateText(result.state).data())];
         }
         if (extra)
-            if (const QString wrong = extra(); !wrong.isEmpty())
-                return fail(wrong);
-        if (const QString wrong = oneShowingPage(); !wrong.isEmpty())
-            return fail(wrong);
+            if (const QString wrong = extra(); !wrong.isEmpty()) return fail(wrong);
+        if (const QString wrong = oneShowingPage(); !wrong.isEmpty()) return fail(wrong);
     }
 
-    Outcome outcome(const Page& page)
-    {
+    Outcome outcome(const Page& page) {
         Outcome outcome;
         const kv::Fields fields(
             [&](std::string_view suffix) -> std::string {
@@ -817,112 +736,85 @@ private:
         return outcome;
     }
 
-    static QString wrongBox(const SeenBox& box, const QString& due)
-    {
-        if (!box.messageBox)
-            return QStringLiteral("a %1 appeared instead of the message box").arg(box.className);
+    static QString wrongBox(const SeenBox& box, const QString& due) {
+        if (!box.messageBox) return QStringLiteral("a %1 appeared instead of the message box").arg(box.className);
         QStringList wrong;
-        if (box.caption != kTitle)
-            wrong << QStringLiteral("caption %1").arg(visible(box.caption));
-        if (box.icon != QMessageBox::Critical)
-            wrong << QStringLiteral("icon %1").arg(int(box.icon));
+        if (box.caption != kTitle) wrong << QStringLiteral("caption %1").arg(visible(box.caption));
+        if (box.icon != QMessageBox::Critical) wrong << QStringLiteral("icon %1").arg(int(box.icon));
         if (box.buttonCount != 1 || box.standardButtons != QMessageBox::Ok)
             wrong << QStringLiteral("%1 button(s), not OK alone").arg(box.buttonCount);
-        if (!box.modal)
-            wrong << QStringLiteral("not modal");
+        if (!box.modal) wrong << QStringLiteral("not modal");
         if (box.text != due)
             wrong << QStringLiteral("text %1 where the core gives %2").arg(visible(box.text), visible(due));
         if (box.shownText != box.text || !box.shownPlain)
             wrong << QStringLiteral("its label shows %1 as %2")
-                         .arg(visible(box.shownText), box.shownPlain ? QStringLiteral("plain text")
-                                                                     : QStringLiteral("rich text"));
-        if (!box.informativeText.isEmpty() || !box.detailedText.isEmpty())
-            wrong << QStringLiteral("further texts");
-        if (!box.closedByUser)
-            wrong << QStringLiteral("did not close on ") + box.dismissedBy;
+                         .arg(visible(box.shownText),
+                             box.shownPlain ? QStringLiteral("plain text") : QStringLiteral("rich text"));
+        if (!box.informativeText.isEmpty() || !box.detailedText.isEmpty()) wrong << QStringLiteral("further texts");
+        if (!box.closedByUser) wrong << QStringLiteral("did not close on ") + box.dismissedBy;
         return wrong.isEmpty() ? QString() : QStringLiteral("wrong box: ") + wrong.join(QStringLiteral("; "));
     }
 
-    QString oneShowingPage() const
-    {
+    QString oneShowingPage() const {
         int shown = 0;
-        for (const Page& page : pages_)
-            shown += page.sheet->isVisible() ? 1 : 0;
+        for (const Page& page : pages_) shown += page.sheet->isVisible() ? 1 : 0;
         return shown == 1 ? QString() : QStringLiteral("%1 calculation pages showing").arg(shown);
     }
 
-    const Page& showing() const
-    {
+    const Page& showing() const {
         for (const Page& page : pages_)
-            if (page.sheet->isVisible())
-                return page;
+            if (page.sheet->isVisible()) return page;
         return pages_.front();
     }
 
-    std::vector<QString> texts() const
-    {
+    std::vector<QString> texts() const {
         std::vector<QString> all;
         all.reserve(fields_.size());
-        for (const QLineEdit* field : fields_)
-            all.push_back(field->text());
+        for (const QLineEdit* field : fields_) all.push_back(field->text());
         return all;
     }
 
-    static std::string suffixOf(const Page& page, const QLineEdit* edit)
-    {
+    static std::string suffixOf(const Page& page, const QLineEdit* edit) {
         for (const auto& [suffix, field] : page.inputs)
-            if (field == edit)
-                return suffix;
+            if (field == edit) return suffix;
         return {};
     }
 
-    QString nameOf(const QWidget* widget) const
-    {
-        if (!widget)
-            return QStringLiteral("nothing");
-        if (!widget->objectName().isEmpty())
-            return widget->objectName();
+    QString nameOf(const QWidget* widget) const {
+        if (!widget) return QStringLiteral("nothing");
+        if (!widget->objectName().isEmpty()) return widget->objectName();
         if (widget->parentWidget() && !widget->parentWidget()->objectName().isEmpty())
-            return QStringLiteral("%1 of %2").arg(QLatin1String(widget->metaObject()->className()),
-                                                  widget->parentWidget()->objectName());
+            return QStringLiteral("%1 of %2")
+                .arg(QLatin1String(widget->metaObject()->className()), widget->parentWidget()->objectName());
         return QLatin1String(widget->metaObject()->className());
     }
 
     // A window manager gives the activation back when a box closes; the
     // offscreen platform does not, and shortcuts answer only in the active
     // window.
-    void activate()
-    {
-        if (window_.isActiveWindow())
-            return;
+    void activate() {
+        if (window_.isActiveWindow()) return;
         window_.activateWindow();
         QCoreApplication::processEvents();
         if (!window_.isActiveWindow() && !QTest::qWaitForWindowActive(&window_))
             fail(QStringLiteral("the window could not be made active"));
     }
 
-    void note(const QString& what)
-    {
+    void note(const QString& what) {
         history_.push_back(QStringLiteral("step %1: %2").arg(step_).arg(what));
-        if (history_.size() > 12)
-            history_.pop_front();
+        if (history_.size() > 12) history_.pop_front();
         std::snprintf(whereText, sizeof whereText, "monkey: walk %s, seed %llu, step %d: %s\n",
-                      walk_.toUtf8().constData(), static_cast<unsigned long long>(seed_), step_,
-                      what.toUtf8().constData());
+            walk_.toUtf8().constData(), static_cast<unsigned long long>(seed_), step_, what.toUtf8().constData());
     }
 
-    void fail(const QString& why)
-    {
-        if (!failure_.isEmpty())
-            return;
+    void fail(const QString& why) {
+        if (!failure_.isEmpty()) return;
         // Joined, not formatted: the texts hold whatever the monkey typed,
         // "%1" included.
-        QStringList lines{
-            QStringLiteral("walk %1, seed %2, step %3: ").arg(walk_).arg(seed_).arg(step_) + why,
+        QStringList lines{QStringLiteral("walk %1, seed %2, step %3: ").arg(walk_).arg(seed_).arg(step_) + why,
             QStringLiteral("replay: KVCALC_MONKEY_SEED=%1 KVCALC_MONKEY_STEPS=%2").arg(seed_).arg(step_ + 1),
             QStringLiteral("last inputs:")};
-        for (const QString& line : history_)
-            lines << QStringLiteral("  ") + line;
+        for (const QString& line : history_) lines << QStringLiteral("  ") + line;
         failure_ = lines.join(QLatin1Char('\n'));
     }
 
@@ -951,8 +843,7 @@ private slots:
     void walk();
 };
 
-void MonkeyTest::walk_data()
-{
+void MonkeyTest::walk_data() {
     QTest::addColumn<char>("separator");
     QTest::addColumn<int>("defaultSteps");
     QTest::newRow("point") << '.' << 3000;
@@ -960,8 +851,7 @@ void MonkeyTest::walk_data()
     QTest::newRow("comma") << ',' << 3000;
 }
 
-void MonkeyTest::walk()
-{
+void MonkeyTest::walk() {
     QFETCH(char, separator);
     QFETCH(int, defaultSteps);
     const std::uint64_t seed = fromEnvironment("KVCALC_MONKEY_SEED", kDefaultSeed);
@@ -985,19 +875,15 @@ void MonkeyTest::walk()
 
     const Tally& tally = monkey.tally();
     qInfo("%d inputs, %d calculations run", tally.inputs, tally.runs);
-    for (const auto& [what, count] : tally.successes)
-        qInfo("  success %s: %d", qPrintable(what), count);
-    for (const auto& [what, count] : tally.errors)
-        qInfo("  error %s: %d", qPrintable(what), count);
-    for (const auto& [what, count] : tally.dismissals)
-        qInfo("  box dismissed by %s: %d", qPrintable(what), count);
+    for (const auto& [what, count] : tally.successes) qInfo("  success %s: %d", qPrintable(what), count);
+    for (const auto& [what, count] : tally.errors) qInfo("  error %s: %d", qPrintable(what), count);
+    for (const auto& [what, count] : tally.dismissals) qInfo("  box dismissed by %s: %d", qPrintable(what), count);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
     // A walk of the default length with the default seed must have reached
     // every page's success, both flow states where a page tells them apart,
     // and all four errors, or the checks above proved little.
-    if (seed != kDefaultSeed || steps < defaultSteps)
-        return;
+    if (seed != kDefaultSeed || steps < defaultSteps) return;
     static const std::map<std::string, std::vector<std::string>> states{
         {"olkv", {""}},
         {"nlkv", {"阻塞流动", "一般流动"}},

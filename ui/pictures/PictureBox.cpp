@@ -69,7 +69,7 @@ bool readJpegSize(JpegReader* reader, const unsigned char* data, unsigned long s
 
 // Fills width x height pixels of 3 bytes, one row every stride bytes.
 bool decompressJpeg(JpegReader* reader, const unsigned char* data, unsigned long size, unsigned char* pixels,
-                    qsizetype stride, int width, int height) {
+    qsizetype stride, int width, int height) {
     prepare(reader);
     if (setjmp(reader->errors.jump)) {
         jpeg_destroy_decompress(&reader->cinfo);
@@ -102,8 +102,7 @@ const unsigned char* bytes(const QByteArray& data) { return reinterpret_cast<con
 // program, so the pictures of hidden pages are not copied; null otherwise.
 QByteArray mappedResource(const QString& path) {
     const QResource resource(path);
-    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
-        return QByteArray();
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression) return QByteArray();
     return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), qsizetype(resource.size()));
 }
 
@@ -127,8 +126,7 @@ void PictureBox::setPicture(const QString& path) {
             fail("the file cannot be read");
         } else {
             data_ = mappedResource(path);
-            if (data_.isNull())
-                data_ = file.readAll();
+            if (data_.isNull()) data_ = file.readAll();
             JpegReader reader{};
             int width = 0;
             int height = 0;
@@ -158,13 +156,13 @@ void PictureBox::decode() {
     if (image.isNull()) return fail("out of memory");
     JpegReader reader{};
     if (!decompressJpeg(&reader, bytes(data_), static_cast<unsigned long>(data_.size()), image.bits(),
-                        image.bytesPerLine(), image.width(), image.height()))
+            image.bytesPerLine(), image.width(), image.height()))
         return fail(reader.errors.message);
     bitmap_ = std::move(image);
 }
 
 void PictureBox::fail(const char* reason) {
     failed_ = true;
-    qWarning().noquote() << QStringLiteral("PictureBox: cannot show the picture \"%1\": %2")
-                                .arg(path_, QString::fromLocal8Bit(reason));
+    qWarning().noquote()
+        << QStringLiteral("PictureBox: cannot show the picture \"%1\": %2").arg(path_, QString::fromLocal8Bit(reason));
 }

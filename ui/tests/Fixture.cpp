@@ -9,32 +9,26 @@
 
 #include <utility>
 
-ModalWatch::ModalWatch()
-{
+ModalWatch::ModalWatch() {
     connect(&timer_, &QTimer::timeout, this, &ModalWatch::poll);
     timer_.start(20);
 }
 
-QList<ShownBox> ModalWatch::takeBoxes()
-{
+QList<ShownBox> ModalWatch::takeBoxes() {
     // A box shown by a key press or click is open by the time that call
     // returns, and already closed by the watch from inside its own loop.
     return std::exchange(boxes_, {});
 }
 
-QString ModalWatch::report() const
-{
+QString ModalWatch::report() const {
     QString text = QStringLiteral("%1 other modal widget(s)").arg(strangers_);
-    for (const ShownBox& box : boxes_)
-        text += QStringLiteral("; box \"%1\": \"%2\"").arg(box.caption, box.text);
+    for (const ShownBox& box : boxes_) text += QStringLiteral("; box \"%1\": \"%2\"").arg(box.caption, box.text);
     return text;
 }
 
-void ModalWatch::poll()
-{
+void ModalWatch::poll() {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible())
-        return;
+    if (!modal || !modal->isVisible()) return;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         boxes_.append({box->windowTitle(), box->icon(), box->text(), box->standardButtons()});
         if (QAbstractButton* ok = box->button(QMessageBox::Ok))
@@ -47,8 +41,7 @@ void ModalWatch::poll()
     modal->close();
 }
 
-void WindowFixture::openWindow(char decimalSeparator)
-{
+void WindowFixture::openWindow(char decimalSeparator) {
     watch_ = std::make_unique<ModalWatch>();
     window_ = std::make_unique<TMain_Form>(decimalSeparator);
     window_->show();
@@ -57,8 +50,7 @@ void WindowFixture::openWindow(char decimalSeparator)
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 }
 
-void WindowFixture::closeWindow()
-{
+void WindowFixture::closeWindow() {
     const bool idle = watch_->idle();
     const QString report = watch_->report();
     window_.reset();
@@ -66,18 +58,13 @@ void WindowFixture::closeWindow()
     QVERIFY2(idle, qPrintable(QStringLiteral("unexpected modal dialog: ") + report));
 }
 
-QWidget* WindowFixture::widget(const char* name) const
-{
+QWidget* WindowFixture::widget(const char* name) const {
     return window_->findChild<QWidget*>(QString::fromLatin1(name));
 }
 
-QTabWidget* WindowFixture::pageControl() const
-{
-    return find<QTabWidget>("Page_Control");
-}
+QTabWidget* WindowFixture::pageControl() const { return find<QTabWidget>("Page_Control"); }
 
-void WindowFixture::showPage(const char* sheet)
-{
+void WindowFixture::showPage(const char* sheet) {
     QWidget* page = widget(sheet);
     QVERIFY2(page, sheet);
     // page -> stack -> sub page control -> top page -> stack -> Page_Control
@@ -90,8 +77,7 @@ void WindowFixture::showPage(const char* sheet)
     QVERIFY2(page->isVisible(), sheet);
 }
 
-void WindowFixture::type(const char* field, const QString& text)
-{
+void WindowFixture::type(const char* field, const QString& text) {
     auto* edit = find<QLineEdit>(field);
     QVERIFY2(edit, field);
     edit->setFocus();
@@ -101,14 +87,12 @@ void WindowFixture::type(const char* field, const QString& text)
     QCOMPARE(edit->text(), text);
 }
 
-QString WindowFixture::text(const char* field) const
-{
+QString WindowFixture::text(const char* field) const {
     const auto* edit = find<QLineEdit>(field);
     return edit ? edit->text() : QStringLiteral("<no field %1>").arg(QLatin1String(field));
 }
 
-void WindowFixture::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
-{
+void WindowFixture::press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
     // A window manager hands the activation back when a message box closes;
     // the offscreen platform leaves no window active.
     if (!window_->isActiveWindow()) {

@@ -59,7 +59,9 @@ protected:
 
     QWidget* widget(const char* name) const;
     template <class T>
-    T* find(const char* name) const { return qobject_cast<T*>(widget(name)); }
+    T* find(const char* name) const {
+        return qobject_cast<T*>(widget(name));
+    }
     QTabWidget* pageControl() const;
 
     // Brings a calculation page to the front as a user would, by its tabs.

@@ -26,16 +26,11 @@
 
 namespace {
 
-QString u8(const char8_t* text)
-{
-    return QString::fromUtf8(reinterpret_cast<const char*>(text));
-}
+QString u8(const char8_t* text) { return QString::fromUtf8(reinterpret_cast<const char*>(text)); }
 
-const table::CalcPage* calcPageOf(const char* sheet)
-{
+const table::CalcPage* calcPageOf(const char* sheet) {
     for (const table::CalcPage& page : table::kCalcPages)
-        if (qstrcmp(page.sheet, sheet) == 0)
-            return &page;
+        if (qstrcmp(page.sheet, sheet) == 0) return &page;
     return nullptr;
 }
 
@@ -45,8 +40,7 @@ struct Opaque {
     QRect bounds;
 };
 
-Opaque opaquePixels(const QImage& image)
-{
+Opaque opaquePixels(const QImage& image) {
     Opaque result;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -83,8 +77,7 @@ private slots:
     void tabOrder();
 };
 
-void FormTest::frame()
-{
+void FormTest::frame() {
     TMain_Form& form = window();
     QCOMPARE(form.objectName(), QStringLiteral("Main_Form"));
     QCOMPARE(form.windowTitle(), QStringLiteral("青屿控制阀Cv/Kv值流量系数计算(V1.0)"));
@@ -107,7 +100,7 @@ void FormTest::frame()
     const QRect outside = form.frameGeometry();
     QVERIFY2(outside.size() != form.size(), "no frame to centre");
     QCOMPARE(outside.topLeft(), QPoint(screen.x() + std::max(0, (screen.width() - outside.width()) / 2),
-                                       screen.y() + std::max(0, (screen.height() - outside.height()) / 2)));
+                                    screen.y() + std::max(0, (screen.height() - outside.height()) / 2)));
 
     QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));
     QCOMPARE(form.font().family(), QStringLiteral("MS Sans Serif"));
@@ -125,13 +118,11 @@ void FormTest::frame()
     QCOMPARE(top->tabPosition(), QTabWidget::North);
     // All four top tabs in one row, without scroll arrows.
     int tabsWidth = 0;
-    for (int i = 0; i < top->count(); ++i)
-        tabsWidth += top->tabBar()->tabRect(i).width();
+    for (int i = 0; i < top->count(); ++i) tabsWidth += top->tabBar()->tabRect(i).width();
     QVERIFY2(tabsWidth <= top->width(), qPrintable(QString::number(tabsWidth)));
 }
 
-void FormTest::statusBar()
-{
+void FormTest::statusBar() {
     auto* bar = find<QStatusBar>("StatusBar1");
     QVERIFY(bar);
     QCOMPARE(bar->parentWidget(), static_cast<QWidget*>(&window()));
@@ -160,14 +151,10 @@ void FormTest::statusBar()
     QCOMPARE(panel->font().family(), bar->font().family());
 }
 
-void FormTest::showingButtonIsDefault_data()
-{
-    calcPages_data();
-}
+void FormTest::showingButtonIsDefault_data() { calcPages_data(); }
 
 // Every calculate button is a default button and looks like one.
-void FormTest::showingButtonIsDefault()
-{
+void FormTest::showingButtonIsDefault() {
     QFETCH(int, index);
     const table::CalcPage& row = table::kCalcPages[index];
     showPage(row.sheet);
@@ -182,15 +169,11 @@ void FormTest::showingButtonIsDefault()
     QVERIFY2(asDefault != plain, "a default button drawn like any other");
 }
 
-void FormTest::groupBoxesWhite_data()
-{
-    calcPages_data();
-}
+void FormTest::groupBoxesWhite_data() { calcPages_data(); }
 
 // Inside its frame a group box shows the page's white wherever no control
 // stands, beside the pictures' white margins: nothing tints the page.
-void FormTest::groupBoxesWhite()
-{
+void FormTest::groupBoxesWhite() {
     QFETCH(int, index);
     const table::CalcPage& row = table::kCalcPages[index];
     showPage(row.sheet);
@@ -199,15 +182,13 @@ void FormTest::groupBoxesWhite()
     const QImage drawn = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QRegion open(box->rect().adjusted(4, 20, -4, -4));
     for (const QWidget* child : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (child->isVisible())
-            open -= child->geometry();
+        if (child->isVisible()) open -= child->geometry();
     int tinted = 0;
     QPoint first;
     for (const QRect& part : open)
         for (int y = part.top(); y <= part.bottom(); ++y)
             for (int x = part.left(); x <= part.right(); ++x)
-                if (drawn.pixel(x, y) != 0xffffffffu && tinted++ == 0)
-                    first = QPoint(x, y);
+                if (drawn.pixel(x, y) != 0xffffffffu && tinted++ == 0) first = QPoint(x, y);
     QVERIFY2(tinted == 0, qPrintable(QStringLiteral("%1 pixels not white, the first at %2,%3: %4")
                                          .arg(tinted)
                                          .arg(first.x())
@@ -215,16 +196,13 @@ void FormTest::groupBoxesWhite()
                                          .arg(QColor(drawn.pixel(first)).name())));
 }
 
-void FormTest::topPages_data()
-{
+void FormTest::topPages_data() {
     QTest::addColumn<int>("index");
     int index = 0;
-    for (const table::TopPage& page : table::kTopPages)
-        QTest::newRow(page.sheet) << index++;
+    for (const table::TopPage& page : table::kTopPages) QTest::newRow(page.sheet) << index++;
 }
 
-void FormTest::topPages()
-{
+void FormTest::topPages() {
     QFETCH(int, index);
     const table::TopPage& row = table::kTopPages[index];
     auto* top = pageControl();
@@ -245,16 +223,13 @@ void FormTest::topPages()
     QCOMPARE(pages->geometry(), sheet->rect());
 }
 
-void FormTest::calcPages_data()
-{
+void FormTest::calcPages_data() {
     QTest::addColumn<int>("index");
     int index = 0;
-    for (const table::CalcPage& page : table::kCalcPages)
-        QTest::newRow(page.sheet) << index++;
+    for (const table::CalcPage& page : table::kCalcPages) QTest::newRow(page.sheet) << index++;
 }
 
-void FormTest::calcPages()
-{
+void FormTest::calcPages() {
     QFETCH(int, index);
     const table::CalcPage& row = table::kCalcPages[index];
     showPage(row.sheet);
@@ -278,16 +253,13 @@ void FormTest::calcPages()
     QCOMPARE(image->picture(), QStringLiteral(":/pictures/picture%1.jpg").arg(QLatin1String(row.image + 5)));
 }
 
-void FormTest::controls_data()
-{
+void FormTest::controls_data() {
     QTest::addColumn<int>("index");
     int index = 0;
-    for (const table::Control& control : table::kControls)
-        QTest::newRow(control.name) << index++;
+    for (const table::Control& control : table::kControls) QTest::newRow(control.name) << index++;
 }
 
-void FormTest::controls()
-{
+void FormTest::controls() {
     QFETCH(int, index);
     const table::Control& row = table::kControls[index];
     const table::CalcPage* page = calcPageOf(row.sheet);
@@ -345,26 +317,27 @@ void FormTest::controls()
     }
 }
 
-void FormTest::glyph()
-{
+void FormTest::glyph() {
     // The resource as drawn: 36 x 18, a 16-colour palette, olive at the
     // bottom left.
     const QImage picture(QStringLiteral(":/glyphs/tick.xpm"));
     QCOMPARE(picture.size(), QSize(36, 18));
     QCOMPARE(QColor(picture.pixel(0, 17)), QColor(128, 128, 0));
-    const QSet<QRgb> vga = {0xff000000, 0xff800000, 0xff008000, 0xff808000, 0xff000080, 0xff800080,
-                            0xff008080, 0xffc0c0c0, 0xff808080, 0xffff0000, 0xff00ff00, 0xffffff00,
-                            0xff0000ff, 0xffff00ff, 0xff00ffff, 0xffffffff};
+    const QSet<QRgb> vga = {0xff000000, 0xff800000, 0xff008000, 0xff808000, 0xff000080, 0xff800080, 0xff008080,
+        0xffc0c0c0, 0xff808080, 0xffff0000, 0xff00ff00, 0xffffff00, 0xff0000ff, 0xffff00ff, 0xff00ffff, 0xffffffff};
     for (int y = 0; y < 18; ++y)
         for (int x = 0; x < 36; ++x)
-            QVERIFY2(vga.contains(picture.pixel(x, y) | 0xff000000u), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            QVERIFY2(
+                vga.contains(picture.pixel(x, y) | 0xff000000u), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
 
     for (const table::CalcPage& page : table::kCalcPages) {
         const auto* button = find<BitBtn>(page.tabOrder[1]);
         QVERIFY2(button, page.tabOrder[1]);
         QCOMPARE(button->iconSize(), QSize(18, 18));
-        const QImage normal = button->icon().pixmap(18, 18, QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
-        const QImage disabled = button->icon().pixmap(18, 18, QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage normal =
+            button->icon().pixmap(18, 18, QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage disabled =
+            button->icon().pixmap(18, 18, QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(normal.size(), QSize(18, 18));
         QCOMPARE(disabled.size(), QSize(18, 18));
 
@@ -381,8 +354,7 @@ void FormTest::glyph()
         };
         for (int y = 0; y < 18; ++y)
             for (int x = 0; x < 18; ++x) {
-                if (!opaque(x, y))
-                    continue;
+                if (!opaque(x, y)) continue;
                 const QRgb colour = normal.pixel(x, y) | 0xff000000u;
                 const QString at = QStringLiteral("%1,%2").arg(x).arg(y);
                 if (!opaque(x, y - 1))
@@ -399,15 +371,11 @@ void FormTest::glyph()
     }
 }
 
-void FormTest::tabOrder_data()
-{
-    calcPages_data();
-}
+void FormTest::tabOrder_data() { calcPages_data(); }
 
 // Tab steps from the top tab row through the sub tab row and the page's
 // controls back to the top row; Shift+Tab walks the same circle backwards.
-void FormTest::tabOrder()
-{
+void FormTest::tabOrder() {
     QFETCH(int, index);
     const table::CalcPage& row = table::kCalcPages[index];
     showPage(row.sheet);
@@ -416,8 +384,7 @@ void FormTest::tabOrder()
 
     QList<QWidget*> circle = {top->tabBar(), sub->tabBar()};
     for (const char* name : row.tabOrder)
-        if (name)
-            circle.append(widget(name));
+        if (name) circle.append(widget(name));
     circle.append(top->tabBar());
 
     top->tabBar()->setFocus();

@@ -45,8 +45,7 @@ private slots:
     void hintingAsFontconfigSays();
 };
 
-void PartsTest::labelFollowsField_data()
-{
+void PartsTest::labelFollowsField_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QRect>("field");
     QTest::newRow("plain") << QStringLiteral("P1(阀前压力)：") << QRect(182, 240, 121, 21);
@@ -57,8 +56,7 @@ void PartsTest::labelFollowsField_data()
     QTest::newRow("label beyond the left edge") << QStringLiteral("执行结果：") << QRect(10, 10, 50, 20);
 }
 
-void PartsTest::labelFollowsField()
-{
+void PartsTest::labelFollowsField() {
     QFETCH(QString, text);
     QFETCH(QRect, field);
     QWidget parent;
@@ -85,8 +83,7 @@ void PartsTest::labelFollowsField()
     QVERIFY(label->isVisible());
 }
 
-void PartsTest::labelFollowsItsText()
-{
+void PartsTest::labelFollowsItsText() {
     QWidget parent;
     auto* edit = new LabeledEdit(&parent);
     edit->setGeometry(200, 50, 121, 21);
@@ -106,8 +103,7 @@ void PartsTest::labelFollowsItsText()
     QCOMPARE(edit->label()->geometry().right() + 1, 200 - 3);
 }
 
-void PartsTest::textLabelFitsItsText()
-{
+void PartsTest::textLabelFitsItsText() {
     QWidget parent;
     auto* label = new TextLabel(&parent);
     label->move(309, 290);
@@ -134,8 +130,7 @@ void PartsTest::textLabelFitsItsText()
     QCOMPARE(label->geometry(), fitted(QStringLiteral("kg/h")));
 }
 
-void PartsTest::decimalSeparatorOf_data()
-{
+void PartsTest::decimalSeparatorOf_data() {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<char>("separator");
     QTest::newRow("C") << QLocale::c() << '.';
@@ -147,15 +142,13 @@ void PartsTest::decimalSeparatorOf_data()
     QTest::newRow("Arabic") << QLocale(QLocale::Arabic, QLocale::Egypt) << '.';
 }
 
-void PartsTest::decimalSeparatorOf()
-{
+void PartsTest::decimalSeparatorOf() {
     QFETCH(QLocale, locale);
     QFETCH(char, separator);
     QCOMPARE(::decimalSeparatorOf(locale), separator);
 }
 
-void PartsTest::clickBoundary_data()
-{
+void PartsTest::clickBoundary_data() {
     QTest::addColumn<int>("failure");
     QTest::addColumn<QString>("text");
     QTest::newRow("conversion") << 0 << QStringLiteral("'1,5' is not a valid floating point value.");
@@ -167,18 +160,21 @@ void PartsTest::clickBoundary_data()
 
 // Whatever a handler throws ends in one box with the application title and
 // never leaves the boundary.
-void PartsTest::clickBoundary()
-{
+void PartsTest::clickBoundary() {
     QFETCH(int, failure);
     QFETCH(QString, text);
     ModalWatch watch;
     bool finished = false;
     kv::ui::runGuarded([&] {
         switch (failure) {
-        case 0: throw kv::EConvertError("1,5");
-        case 1: throw kv::EZeroDivide();
-        case 2: throw kv::EOverflow();
-        case 3: throw std::out_of_range("vector::at");
+        case 0:
+            throw kv::EConvertError("1,5");
+        case 1:
+            throw kv::EZeroDivide();
+        case 2:
+            throw kv::EOverflow();
+        case 3:
+            throw std::out_of_range("vector::at");
         }
         finished = true;
     });
@@ -196,16 +192,14 @@ void PartsTest::clickBoundary()
 }
 
 // The box quotes a field as typed: markup in it is shown, not rendered.
-void PartsTest::errorBoxShowsTextAsTyped()
-{
+void PartsTest::errorBoxShowsTextAsTyped() {
     const QString text = QStringLiteral("'<b>5</b>&lt;' is not a valid floating point value.");
     QString shown;
     bool plain = false;
     // Read from inside the box's loop, before the watch closes it.
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
+        if (!box) return;
         if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
             shown = label->text();
             plain = label->textFormat() == Qt::PlainText ||
@@ -220,8 +214,7 @@ void PartsTest::errorBoxShowsTextAsTyped()
     QVERIFY2(plain, "the box renders the text as markup");
 }
 
-void PartsTest::programIcon()
-{
+void PartsTest::programIcon() {
     // One image of 32 x 32 in 32-bit colour, from the program's resources.
     const QImage icon(QStringLiteral(":/icons/kvcalc-32.png"));
     QCOMPARE(icon.size(), QSize(32, 32));
@@ -232,8 +225,7 @@ void PartsTest::programIcon()
 // fonts-wqy-microhei's fontconfig file turns hinting off for Micro Hei: the
 // window's Chinese glyphs are drawn unhinted, its Latin ones (DejaVu Sans)
 // still hinted.
-void PartsTest::hintingAsFontconfigSays()
-{
+void PartsTest::hintingAsFontconfigSays() {
 #ifdef Q_OS_WIN
     QSKIP("fontconfig's hinting rule is the Linux build's; Windows hints as its own font engine does");
 #endif

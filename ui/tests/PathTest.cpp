@@ -12,10 +12,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStatusBar>
-#include <QTimer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <vector>
 
@@ -44,38 +44,34 @@ struct Example {
     const char* result;
 };
 
-const std::vector<Example>& examples()
-{
+const std::vector<Example>& examples() {
     static const std::vector<Example> rows = {
-        {"liquid old", "TabSheet5", "olkv",
-         {{"p1", "600"}, {"p2", "400"}, {"q", "25"}, {"r", "1"}}, Run::Click, "17.68"},
+        {"liquid old", "TabSheet5", "olkv", {{"p1", "600"}, {"p2", "400"}, {"q", "25"}, {"r", "1"}}, Run::Click,
+            "17.68"},
         {"liquid new, choked", "TabSheet6", "nlkv",
-         {{"p1", "500"}, {"p2", "100"}, {"q", "10"}, {"r", "1"}, {"fl", "0.75"}, {"pc", "400"}, {"pv", "100"}},
-         Run::Enter, " 6.52"},
+            {{"p1", "500"}, {"p2", "100"}, {"q", "10"}, {"r", "1"}, {"fl", "0.75"}, {"pc", "400"}, {"pv", "100"}},
+            Run::Enter, " 6.52"},
         {"liquid new, normal", "TabSheet6", "nlkv",
-         {{"p1", "500"}, {"p2", "400"}, {"q", "10"}, {"r", "1"}, {"fl", "0.75"}, {"pc", "400"}, {"pv", "100"}},
-         Run::Click, "10.00"},
+            {{"p1", "500"}, {"p2", "400"}, {"q", "10"}, {"r", "1"}, {"fl", "0.75"}, {"pc", "400"}, {"pv", "100"}},
+            Run::Click, "10.00"},
         {"gas old, normal", "TabSheet7", "oqkv",
-         {{"p1", "500"}, {"p2", "400"}, {"qn", "190"}, {"rn", "1.25"}, {"t", "20"}}, Run::KeypadEnter, " 3.19"},
+            {{"p1", "500"}, {"p2", "400"}, {"qn", "190"}, {"rn", "1.25"}, {"t", "20"}}, Run::KeypadEnter, " 3.19"},
         {"gas new, choked", "TabSheet8", "nqkv",
-         {{"p1", "500"}, {"p2", "250"}, {"qn", "100"}, {"rn", "1.25"}, {"t", "20"}, {"fl", "0.9"}}, Run::Click,
-         " 1.33"},
+            {{"p1", "500"}, {"p2", "250"}, {"qn", "100"}, {"rn", "1.25"}, {"t", "20"}, {"fl", "0.9"}}, Run::Click,
+            " 1.33"},
         {"saturated old, choked", "TabSheet9", "obhqt", {{"p1", "400"}, {"p2", "100"}, {"gs", "276"}}, Run::Enter,
-         " 5.00"},
-        {"saturated new, choked", "TabSheet10", "nbhqt",
-         {{"p1", "400"}, {"p2", "100"}, {"gs", "500"}, {"fl", "0.9"}}, Run::Click, "10.09"},
-        {"superheated old", "TabSheet11", "ogrqt",
-         {{"p1", "500"}, {"p2", "400"}, {"gs", "800"}, {"tsh", "100"}}, Run::Click, "18.83"},
+            " 5.00"},
+        {"saturated new, choked", "TabSheet10", "nbhqt", {{"p1", "400"}, {"p2", "100"}, {"gs", "500"}, {"fl", "0.9"}},
+            Run::Click, "10.09"},
+        {"superheated old", "TabSheet11", "ogrqt", {{"p1", "500"}, {"p2", "400"}, {"gs", "800"}, {"tsh", "100"}},
+            Run::Click, "18.83"},
         {"superheated new, choked", "TabSheet12", "ngrqt",
-         {{"p1", "400"}, {"p2", "100"}, {"gs", "500"}, {"tsh", "100"}, {"fl", "0.9"}}, Run::Enter, "11.40"},
+            {{"p1", "400"}, {"p2", "100"}, {"gs", "500"}, {"tsh", "100"}, {"fl", "0.9"}}, Run::Enter, "11.40"},
     };
     return rows;
 }
 
-QByteArray fieldName(const char* code, const char* suffix)
-{
-    return QByteArray("edit_") + code + '_' + suffix;
-}
+QByteArray fieldName(const char* code, const char* suffix) { return QByteArray("edit_") + code + '_' + suffix; }
 
 }  // namespace
 
@@ -109,14 +105,11 @@ private:
     void fill(const char* code, const std::vector<Input>& inputs);
 };
 
-void PathTest::fill(const char* code, const std::vector<Input>& inputs)
-{
-    for (const Input& input : inputs)
-        type(fieldName(code, input.field).constData(), QString::fromLatin1(input.text));
+void PathTest::fill(const char* code, const std::vector<Input>& inputs) {
+    for (const Input& input : inputs) type(fieldName(code, input.field).constData(), QString::fromLatin1(input.text));
 }
 
-void PathTest::startState()
-{
+void PathTest::startState() {
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pageControl()->tabBar()));
     QCOMPARE(pageControl()->currentIndex(), 0);
     QVERIFY(widget("TabSheet5")->isVisible());
@@ -126,15 +119,12 @@ void PathTest::startState()
     }
 }
 
-void PathTest::examples_data()
-{
+void PathTest::examples_data() {
     QTest::addColumn<int>("index");
-    for (int i = 0; i < int(::examples().size()); ++i)
-        QTest::newRow(::examples()[i].name) << i;
+    for (int i = 0; i < int(::examples().size()); ++i) QTest::newRow(::examples()[i].name) << i;
 }
 
-void PathTest::examples()
-{
+void PathTest::examples() {
     QFETCH(int, index);
     const Example& row = ::examples()[index];
     showPage(row.sheet);
@@ -154,8 +144,7 @@ void PathTest::examples()
     QCOMPARE(text(result.constData()), QString::fromLatin1(row.result));
 }
 
-void PathTest::enterAtStartFailsAtP1()
-{
+void PathTest::enterAtStartFailsAtP1() {
     press(Qt::Key_Return);
     const QList<ShownBox> boxes = takeBoxes();
     QCOMPARE(boxes.size(), 1);
@@ -166,8 +155,7 @@ void PathTest::enterAtStartFailsAtP1()
     QCOMPARE(text("edit_olkv_result"), QString());
 }
 
-void PathTest::failureKeepsResultAndNextRunWorks()
-{
+void PathTest::failureKeepsResultAndNextRunWorks() {
     fill("olkv", {{"p1", "600"}, {"p2", "400"}, {"q", "25"}, {"r", "1"}});
     press(Qt::Key_Return);
     QCOMPARE(text("edit_olkv_result"), QStringLiteral("17.68"));
@@ -198,12 +186,11 @@ void PathTest::failureKeepsResultAndNextRunWorks()
     QCOMPARE(text("edit_olkv_result"), QStringLiteral("-17.68"));
 }
 
-void PathTest::modifiedEnterRunsNothing_data()
-{
+void PathTest::modifiedEnterRunsNothing_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    const std::pair<const char*, Qt::KeyboardModifiers> held[] = {
-        {"Shift", Qt::ShiftModifier}, {"Ctrl", Qt::ControlModifier}, {"Alt", Qt::AltModifier},
+    const std::pair<const char*, Qt::KeyboardModifiers> held[] = {{"Shift", Qt::ShiftModifier},
+        {"Ctrl", Qt::ControlModifier}, {"Alt", Qt::AltModifier},
         {"Ctrl+Shift", Qt::ControlModifier | Qt::ShiftModifier}};
     for (const auto& [name, modifiers] : held) {
         QTest::addRow("%s+Return", name) << int(Qt::Key_Return) << int(modifiers);
@@ -213,8 +200,7 @@ void PathTest::modifiedEnterRunsNothing_data()
 
 // With the fields filled, a run would change the result; with them empty it
 // would show a box. Both are watched, from a field, a tab row and a button.
-void PathTest::modifiedEnterRunsNothing()
-{
+void PathTest::modifiedEnterRunsNothing() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     fill("olkv", {{"p1", "600"}, {"p2", "400"}, {"q", "25"}, {"r", "1"}});
@@ -230,8 +216,7 @@ void PathTest::modifiedEnterRunsNothing()
     QVERIFY(takeBoxes().isEmpty());
 }
 
-void PathTest::hiddenPageNeverRuns()
-{
+void PathTest::hiddenPageNeverRuns() {
     fill("olkv", {{"p1", "600"}, {"p2", "400"}, {"q", "25"}, {"r", "1"}});
     showPage("TabSheet6");
     fill("nlkv", {{"p1", "500"}, {"p2", "400"}, {"q", "10"}, {"r", "1"}, {"fl", "0.75"}, {"pc", "400"}, {"pv", "100"}});
@@ -250,9 +235,9 @@ void PathTest::hiddenPageNeverRuns()
     QCOMPARE(text("edit_nlkv_result"), QString());
 }
 
-void PathTest::escapeRunsNothing()
-{
-    for (QWidget* focus : {widget("edit_olkv_p1"), static_cast<QWidget*>(pageControl()->tabBar()), widget("Btn_olkv")}) {
+void PathTest::escapeRunsNothing() {
+    for (QWidget* focus :
+        {widget("edit_olkv_p1"), static_cast<QWidget*>(pageControl()->tabBar()), widget("Btn_olkv")}) {
         focus->setFocus();
         press(Qt::Key_Escape);
         QVERIFY(window().isVisible());
@@ -260,8 +245,7 @@ void PathTest::escapeRunsNothing()
     QVERIFY(takeBoxes().isEmpty());
 }
 
-void PathTest::ctrlTabSwitchesTopPages_data()
-{
+void PathTest::ctrlTabSwitchesTopPages_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<int>("step");
@@ -271,8 +255,7 @@ void PathTest::ctrlTabSwitchesTopPages_data()
 }
 
 // From inside a sub page, where Qt would switch the sub page control.
-void PathTest::ctrlTabSwitchesTopPages()
-{
+void PathTest::ctrlTabSwitchesTopPages() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(int, step);
@@ -290,8 +273,7 @@ void PathTest::ctrlTabSwitchesTopPages()
     }
 }
 
-void PathTest::switchingKeepsPagesAndTexts()
-{
+void PathTest::switchingKeepsPagesAndTexts() {
     showPage("TabSheet6");
     type("edit_nlkv_q", QStringLiteral(" 12,5x "));
     showPage("TabSheet8");
@@ -306,8 +288,7 @@ void PathTest::switchingKeepsPagesAndTexts()
     QCOMPARE(text("edit_nqkv_t"), QStringLiteral("20"));
 }
 
-void PathTest::typedResultStaysUntilSuccess()
-{
+void PathTest::typedResultStaysUntilSuccess() {
     type("edit_olkv_result", QStringLiteral("my note"));
     fill("olkv", {{"p1", "600"}, {"p2", "400"}, {"q", "25"}});
     press(Qt::Key_Return);
@@ -319,8 +300,7 @@ void PathTest::typedResultStaysUntilSuccess()
 }
 
 // The user's separator reaches both the parsing and the result text.
-void PathTest::commaSeparator()
-{
+void PathTest::commaSeparator() {
     closeWindow();
     openWindow(',');
     fill("olkv", {{"p1", "600"}, {"p2", "400"}, {"q", "25,0"}, {"r", "1"}});
@@ -337,8 +317,7 @@ void PathTest::commaSeparator()
 
 // A paste far beyond Qt's usual limit of 32,767 characters reaches the
 // calculation whole, and it gives what the command-line tool gives.
-void PathTest::longPasteKeptWhole()
-{
+void PathTest::longPasteKeptWhole() {
     const QString p1 = QString(39997, QLatin1Char(' ')) + QStringLiteral("600");
     fill("olkv", {{"p2", "400"}, {"q", "25"}, {"r", "1"}});
     QGuiApplication::clipboard()->setText(p1);
@@ -354,15 +333,14 @@ void PathTest::longPasteKeptWhole()
 
     QProcess cli;
     cli.start(QStringLiteral(KVCALC_CLI), {QStringLiteral("olkv"), QStringLiteral("p1=") + p1, QStringLiteral("p2=400"),
-                                           QStringLiteral("q=25"), QStringLiteral("r=1")});
+                                              QStringLiteral("q=25"), QStringLiteral("r=1")});
     QVERIFY(cli.waitForFinished(30000));
     QCOMPARE(cli.exitCode(), 0);
     QCOMPARE(text("edit_olkv_result"), QString::fromUtf8(cli.readAllStandardOutput()).chopped(1));
 }
 
 // Qt's own texts read as on a Chinese system: the edit boxes' menu.
-void PathTest::contextMenuInChinese()
-{
+void PathTest::contextMenuInChinese() {
     auto* edit = find<QLineEdit>("edit_olkv_p1");
     type("edit_olkv_p1", QStringLiteral("600"));
     const QPoint at = edit->rect().center();
@@ -372,8 +350,7 @@ void PathTest::contextMenuInChinese()
     QVERIFY(menu);
     QStringList texts;
     for (const QAction* action : menu->actions())
-        if (!action->isSeparator())
-            texts << action->text();
+        if (!action->isSeparator()) texts << action->text();
     menu->close();
     const QString all = texts.join(QLatin1Char('|'));
     // Qt's catalogue writes Undo as 撤消, Windows as 撤销.
@@ -384,8 +361,7 @@ void PathTest::contextMenuInChinese()
 }
 
 // The error box's one button reads 确定.
-void PathTest::errorBoxButtonInChinese()
-{
+void PathTest::errorBoxButtonInChinese() {
 #ifdef Q_OS_WIN
     // Under Wine the button is never read from inside the box's loop; not
     // yet understood, so the Windows build does not claim this check.
@@ -395,8 +371,7 @@ void PathTest::errorBoxButtonInChinese()
     // Read from inside the box's loop, before the watch closes it.
     QTimer::singleShot(0, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-                buttonText = ok->text();
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok)) buttonText = ok->text();
     });
     press(Qt::Key_Return);
     QCOMPARE(takeBoxes().size(), 1);
@@ -404,8 +379,7 @@ void PathTest::errorBoxButtonInChinese()
 }
 
 // The status bar's second panel follows the showing page's last result.
-void PathTest::resultPanel()
-{
+void PathTest::resultPanel() {
     auto* bar = find<QStatusBar>("StatusBar1");
     auto* panel = bar->findChild<QLabel*>(QStringLiteral("ResultPanel"));
     QVERIFY(panel);

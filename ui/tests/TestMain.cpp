@@ -17,24 +17,21 @@ namespace testmain {
 
 namespace {
 
-std::map<std::string, Factory>& registry()
-{
+std::map<std::string, Factory>& registry() {
     static std::map<std::string, Factory> tests;
     return tests;
 }
 
 }  // namespace
 
-int add(const char* name, Factory factory)
-{
+int add(const char* name, Factory factory) {
     registry()[name] = factory;
     return 0;
 }
 
 }  // namespace testmain
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     // Set before the application exists: ctest may run this without a
     // display, and the user's own Qt settings must not reach the tests. On
     // Windows the tests run on the system's own platform, as the program does.
@@ -43,8 +40,8 @@ int main(int argc, char* argv[])
 #else
     qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
-    for (const char* name : {"QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR",
-                             "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI", "QT_ENABLE_HIGHDPI_SCALING"})
+    for (const char* name : {"QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+             "QT_FONT_DPI", "QT_ENABLE_HIGHDPI_SCALING"})
         qunsetenv(name);
     QStandardPaths::setTestModeEnabled(true);
 
@@ -59,8 +56,7 @@ int main(int argc, char* argv[])
         selected.push_back(args[1]);
         args.erase(args.begin() + 1);
     } else {
-        for (const auto& [name, factory] : tests)
-            selected.push_back(name);
+        for (const auto& [name, factory] : tests) selected.push_back(name);
     }
 
     int failures = 0;

@@ -43,54 +43,44 @@ const std::vector<Example> kExamples = {
 };
 
 // Types the page's example in and clicks its button.
-bool calculateExample(TMain_Form& form, const QString& code)
-{
+bool calculateExample(TMain_Form& form, const QString& code) {
     for (const Example& example : kExamples) {
-        if (code != QLatin1String(example.code))
-            continue;
+        if (code != QLatin1String(example.code)) continue;
         for (const auto& [suffix, text] : example.inputs) {
             auto* edit = form.findChild<QLineEdit*>(QStringLiteral("edit_%1_%2").arg(code, QLatin1String(suffix)));
-            if (!edit)
-                return false;
+            if (!edit) return false;
             edit->setText(QString::fromLatin1(text));
         }
         auto* button = form.findChild<BitBtn*>(QStringLiteral("Btn_") + code);
-        if (!button)
-            return false;
+        if (!button) return false;
         button->click();
         return true;
     }
     return false;
 }
 
-int usage()
-{
+int usage() {
     std::fputs("usage: kvcalc_screenshots <folder> | --screen <file>\n", stderr);
     return 2;
 }
 
-bool savePages(TMain_Form& form, const QString& folder)
-{
+bool savePages(TMain_Form& form, const QString& folder) {
     auto* top = form.findChild<QTabWidget*>(QStringLiteral("Page_Control"));
-    if (!top || !QDir().mkpath(folder))
-        return false;
+    if (!top || !QDir().mkpath(folder)) return false;
     for (int i = 0; i < top->count(); ++i) {
         top->setCurrentIndex(i);
         auto* sub = top->widget(i)->findChild<QTabWidget*>();
         for (int j = 0; sub && j < sub->count(); ++j) {
             sub->setCurrentIndex(j);
             const auto* button = sub->widget(j)->findChild<BitBtn*>();
-            if (!button)
-                return false;
+            if (!button) return false;
             // "Btn_olkv" -> "page-olkv.png"
             const QString code = button->objectName().mid(4);
-            if (!calculateExample(form, code))
-                return false;
+            if (!calculateExample(form, code)) return false;
             // The status bar lays its panels out again once the event loop runs.
             QCoreApplication::processEvents();
             const QString path = folder + QStringLiteral("/page-") + code + QStringLiteral(".png");
-            if (!form.grab().save(path))
-                return false;
+            if (!form.grab().save(path)) return false;
             QTextStream(stdout) << path << '\n';
         }
     }
@@ -99,21 +89,17 @@ bool savePages(TMain_Form& form, const QString& folder)
 
 }  // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     const bool screen = argc == 3 && QByteArray(argv[1]) == "--screen";
-    if (!screen && argc != 2)
-        return usage();
-    if (!screen)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!screen && argc != 2) return usage();
+    if (!screen) qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication application(argc, argv);
     kv::ui::setUpApplication();
     TMain_Form form;
     form.show();
 
-    if (!screen)
-        return savePages(form, QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+    if (!screen) return savePages(form, QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 
     const QString file = QString::fromLocal8Bit(argv[2]);
     int status = 1;

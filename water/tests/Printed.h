@@ -11,8 +11,7 @@
 
 namespace water::test {
 
-inline double lastDigitUnit(const std::string& printed)
-{
+inline double lastDigitUnit(const std::string& printed) {
     const auto point = printed.find('.');
     const auto e = printed.find_first_of("eE");
     const auto mantissaEnd = e == std::string::npos ? printed.size() : e;
@@ -21,13 +20,11 @@ inline double lastDigitUnit(const std::string& printed)
     return std::pow(10.0, exponent - decimals);
 }
 
-inline ::testing::AssertionResult roundsTo(const char* computedText, const char* printedText,
-                                           double computed, const std::string& printed)
-{
+inline ::testing::AssertionResult roundsTo(
+    const char* computedText, const char* printedText, double computed, const std::string& printed) {
     const double value = std::strtod(printed.c_str(), nullptr);
     const double halfUnit = lastDigitUnit(printed) / 2;
-    if (std::fabs(computed - value) <= halfUnit)
-        return ::testing::AssertionSuccess();
+    if (std::fabs(computed - value) <= halfUnit) return ::testing::AssertionSuccess();
     char digits[64];
     std::snprintf(digits, sizeof digits, "%.17g", computed);
     return ::testing::AssertionFailure() << computedText << " = " << digits << " does not round to " << printedText

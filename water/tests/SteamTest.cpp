@@ -30,54 +30,53 @@ struct ErrorRow {
 
 const ErrorRow errorRows[] = {
     {"liquid", 1, 150 + K, Kind::Liquid,
-     "steam at 1 MPa and 150 °C is compressed liquid: the saturation temperature at 1 MPa is 179.9 °C"},
+        "steam at 1 MPa and 150 °C is compressed liquid: the saturation temperature at 1 MPa is 179.9 °C"},
     {"liquid_just_beyond_the_tolerance", 1, Ts1_K - 0.06, Kind::Liquid,
-     "steam at 1 MPa and 179.826 °C is compressed liquid: the saturation temperature at 1 MPa is 179.9 °C"},
+        "steam at 1 MPa and 179.826 °C is compressed liquid: the saturation temperature at 1 MPa is 179.9 °C"},
     {"liquid_in_region_1_above_16_5_MPa", 20, 340 + K, Kind::Liquid,
-     "steam at 20 MPa and 340 °C is compressed liquid: the saturation temperature at 20 MPa is 365.7 °C"},
+        "steam at 20 MPa and 340 °C is compressed liquid: the saturation temperature at 20 MPa is 365.7 °C"},
     {"region_3_liquid", 20, 360 + K, Kind::NearCritical,
-     "steam at 20 MPa and 360 °C is in IAPWS-IF97 region 3, near the critical point, which is not implemented:"
-     " at 20 MPa superheated steam is covered from 376.6 °C, the region 2/3 boundary"},
+        "steam at 20 MPa and 360 °C is in IAPWS-IF97 region 3, near the critical point, which is not implemented:"
+        " at 20 MPa superheated steam is covered from 376.6 °C, the region 2/3 boundary"},
     {"liquid_above_the_critical_pressure", 30, 300 + K, Kind::Liquid,
-     "steam at 30 MPa and 300 °C is compressed liquid: at 30 MPa superheated steam is covered from 425.0 °C,"
-     " the region 2/3 boundary"},
+        "steam at 30 MPa and 300 °C is compressed liquid: at 30 MPa superheated steam is covered from 425.0 °C,"
+        " the region 2/3 boundary"},
     {"region_3_vapour", 20, 370 + K, Kind::NearCritical,
-     "steam at 20 MPa and 370 °C is in IAPWS-IF97 region 3, near the critical point, which is not implemented:"
-     " at 20 MPa superheated steam is covered from 376.6 °C, the region 2/3 boundary"},
+        "steam at 20 MPa and 370 °C is in IAPWS-IF97 region 3, near the critical point, which is not implemented:"
+        " at 20 MPa superheated steam is covered from 376.6 °C, the region 2/3 boundary"},
     {"region_3_supercritical", 30, 400 + K, Kind::NearCritical,
-     "steam at 30 MPa and 400 °C is in IAPWS-IF97 region 3, near the critical point, which is not implemented:"
-     " at 30 MPa superheated steam is covered from 425.0 °C, the region 2/3 boundary"},
+        "steam at 30 MPa and 400 °C is in IAPWS-IF97 region 3, near the critical point, which is not implemented:"
+        " at 30 MPa superheated steam is covered from 425.0 °C, the region 2/3 boundary"},
     {"saturated_in_region_3", 18, std::nullopt, Kind::NearCritical,
-     "saturated steam at 18 MPa is in IAPWS-IF97 region 3, near the critical point, which is not implemented:"
-     " saturated steam is covered up to 16.529 MPa (350 °C)"},
+        "saturated steam at 18 MPa is in IAPWS-IF97 region 3, near the critical point, which is not implemented:"
+        " saturated steam is covered up to 16.529 MPa (350 °C)"},
     {"saturated_by_the_tolerance_in_region_3", 16.53, 623.15, Kind::NearCritical,
-     "saturated steam at 16.53 MPa is in IAPWS-IF97 region 3, near the critical point, which is not implemented:"
-     " saturated steam is covered up to 16.529 MPa (350 °C)"},
+        "saturated steam at 16.53 MPa is in IAPWS-IF97 region 3, near the critical point, which is not implemented:"
+        " saturated steam is covered up to 16.529 MPa (350 °C)"},
     {"saturated_above_the_critical_pressure", 25, std::nullopt, Kind::BadPressure,
-     "saturated steam at 25 MPa does not exist: the pressure is above the critical pressure, 22.064 MPa"},
+        "saturated steam at 25 MPa does not exist: the pressure is above the critical pressure, 22.064 MPa"},
     {"saturated_below_0_C", 0.0005, std::nullopt, Kind::TooCold,
-     "saturated steam at 0.0005 MPa is below 0.000611213 MPa, the saturation pressure at 0 °C,"
-     " the lowest of IAPWS-IF97"},
+        "saturated steam at 0.0005 MPa is below 0.000611213 MPa, the saturation pressure at 0 °C,"
+        " the lowest of IAPWS-IF97"},
     {"below_0_C", 0.001, -5 + K, Kind::TooCold,
-     "steam at 0.001 MPa and -5 °C is below 0 °C, the lowest temperature of IAPWS-IF97"},
+        "steam at 0.001 MPa and -5 °C is below 0 °C, the lowest temperature of IAPWS-IF97"},
     {"above_800_C", 1, 900 + K, Kind::TooHot,
-     "steam at 1 MPa and 900 °C is above 800 °C, the highest temperature of superheated steam here"
-     " (IAPWS-IF97 region 5 is not implemented)"},
+        "steam at 1 MPa and 900 °C is above 800 °C, the highest temperature of superheated steam here"
+        " (IAPWS-IF97 region 5 is not implemented)"},
     {"just_above_800_C", 1, 1073.16, Kind::TooHot,
-     "steam at 1 MPa and 800.01 °C is above 800 °C, the highest temperature of superheated steam here"
-     " (IAPWS-IF97 region 5 is not implemented)"},
+        "steam at 1 MPa and 800.01 °C is above 800 °C, the highest temperature of superheated steam here"
+        " (IAPWS-IF97 region 5 is not implemented)"},
     {"zero_pressure", 0, 500, Kind::BadPressure, "steam at 0 MPa: the pressure must be above 0 MPa"},
     {"negative_pressure", -1, std::nullopt, Kind::BadPressure, "steam at -1 MPa: the pressure must be above 0 MPa"},
     {"above_100_MPa", 100.5, 900, Kind::BadPressure,
-     "steam at 100.5 MPa is above 100 MPa, the highest pressure of IAPWS-IF97"},
+        "steam at 100.5 MPa is above 100 MPa, the highest pressure of IAPWS-IF97"},
     {"pressure_nan", nan, 500, Kind::BadPressure, "the steam pressure is not a finite number"},
     {"pressure_infinite", inf, std::nullopt, Kind::BadPressure, "the steam pressure is not a finite number"},
     {"temperature_nan", 1, nan, Kind::BadTemperature, "the steam temperature is not a finite number"},
     {"temperature_minus_infinity", 1, -inf, Kind::BadTemperature, "the steam temperature is not a finite number"},
 };
 
-TEST(SteamAt, StatesOutsideTheRangeAreErrorsNamingStateAndRange)
-{
+TEST(SteamAt, StatesOutsideTheRangeAreErrorsNamingStateAndRange) {
     for (const auto& row : errorRows) {
         SCOPED_TRACE(row.name);
         try {
@@ -114,8 +113,7 @@ const AcceptedRow acceptedRows[] = {
     {"above_the_boundary_at_100_MPa", 100, 870, false},
 };
 
-TEST(SteamAt, AcceptsRegion2AndTheSaturationLineToTheirEdges)
-{
+TEST(SteamAt, AcceptsRegion2AndTheSaturationLineToTheirEdges) {
     for (const auto& row : acceptedRows) {
         SCOPED_TRACE(row.name);
         const water::Steam steam = water::steamAt(row.p_MPa, row.T_K);

@@ -23,8 +23,7 @@ const SaturationPressureRow table35[] = {
     {600, "0.123443146e2"},
 };
 
-TEST(Region4, SaturationPressureMatchesTable35)
-{
+TEST(Region4, SaturationPressureMatchesTable35) {
     for (const auto& row : table35)
         EXPECT_PRINTED(water::saturationPressure_MPa(row.T_K), row.p_MPa) << "T = " << row.T_K << " K";
 }
@@ -41,16 +40,14 @@ const SaturationTemperatureRow table36[] = {
     {10, "0.584149488e3"},
 };
 
-TEST(Region4, SaturationTemperatureMatchesTable36)
-{
+TEST(Region4, SaturationTemperatureMatchesTable36) {
     for (const auto& row : table36)
         EXPECT_PRINTED(water::saturationTemperature_K(row.p_MPa), row.T_K) << "p = " << row.p_MPa << " MPa";
 }
 
 // Eq. 31 is eq. 30 solved for T: the two agree far beyond the printed digits
 // along the whole line, which a wrong coefficient in either would break.
-TEST(Region4, SaturationTemperatureInvertsSaturationPressure)
-{
+TEST(Region4, SaturationTemperatureInvertsSaturationPressure) {
     for (double T_K = 273.15; T_K <= 647.0; T_K += 7.3) {
         const double p_MPa = water::saturationPressure_MPa(T_K);
         EXPECT_NEAR(water::saturationTemperature_K(p_MPa), T_K, 1e-9 * T_K) << "T = " << T_K << " K";
@@ -58,8 +55,7 @@ TEST(Region4, SaturationTemperatureInvertsSaturationPressure)
 }
 
 // The check point printed with eqs. 5 and 6.
-TEST(Boundary23, MatchesCheckPointBothWays)
-{
+TEST(Boundary23, MatchesCheckPointBothWays) {
     EXPECT_PRINTED(water::boundary23Pressure_MPa(623.15), "0.165291643e2");
     EXPECT_PRINTED(water::boundary23Temperature_K(0.165291643e2), "0.623150000e3");
 }
@@ -72,16 +68,12 @@ struct Region2Row {
 
 // IF97 table 15 (it prints no cv; the comparison with python3-iapws checks it).
 const Region2Row table15[] = {
-    {300, 0.0035, "0.394913866e2", "0.254991145e4", "0.241169160e4", "0.852238967e1", "0.191300162e1",
-     "0.427920172e3"},
-    {700, 0.0035, "0.923015898e2", "0.333568375e4", "0.301262819e4", "0.101749996e2", "0.208141274e1",
-     "0.644289068e3"},
-    {700, 30, "0.542946619e-2", "0.263149474e4", "0.246861076e4", "0.517540298e1", "0.103505092e2",
-     "0.480386523e3"},
+    {300, 0.0035, "0.394913866e2", "0.254991145e4", "0.241169160e4", "0.852238967e1", "0.191300162e1", "0.427920172e3"},
+    {700, 0.0035, "0.923015898e2", "0.333568375e4", "0.301262819e4", "0.101749996e2", "0.208141274e1", "0.644289068e3"},
+    {700, 30, "0.542946619e-2", "0.263149474e4", "0.246861076e4", "0.517540298e1", "0.103505092e2", "0.480386523e3"},
 };
 
-TEST(Region2, PropertiesMatchTable15)
-{
+TEST(Region2, PropertiesMatchTable15) {
     for (const auto& row : table15) {
         const water::Region2 r = water::region2(row.p_MPa, row.T_K);
         SCOPED_TRACE("T = " + std::to_string(row.T_K) + " K, p = " + std::to_string(row.p_MPa) + " MPa");
@@ -119,8 +111,7 @@ const ViscosityRow table4[] = {
     {1173.15, 400, "64.154608"},
 };
 
-TEST(Viscosity, MatchesTable4)
-{
+TEST(Viscosity, MatchesTable4) {
     for (const auto& row : table4)
         EXPECT_PRINTED(water::viscosity_Pas(row.rho_kgm3, row.T_K) * 1e6, row.mu_uPas)
             << "T = " << row.T_K << " K, rho = " << row.rho_kgm3 << " kg/m3";

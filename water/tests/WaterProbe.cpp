@@ -17,8 +17,7 @@
 
 namespace {
 
-void print(std::initializer_list<double> values)
-{
+void print(std::initializer_list<double> values) {
     const char* separator = "";
     for (double x : values) {
         std::printf("%s%.17g", separator, x);
@@ -27,8 +26,7 @@ void print(std::initializer_list<double> values)
     std::printf("\n");
 }
 
-void answer(const std::string& line)
-{
+void answer(const std::string& line) {
     std::istringstream in(line);
     std::string request, a, b;
     in >> request >> a >> b;
@@ -53,8 +51,7 @@ void answer(const std::string& line)
 
 }  // namespace
 
-int main()
-{
+int main() {
     std::string line;
     while (std::getline(std::cin, line)) {
         try {

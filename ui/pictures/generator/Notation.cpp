@@ -26,7 +26,7 @@ constexpr int kRuleGap = 3;      // clear rows between a fraction bar and an ove
 constexpr int kRadicalGap = 2;   // clear rows between the overbar and the ink
 constexpr int kSubscriptDrop = 3;
 constexpr int kExponentRise = 6;
-constexpr int kScriptSpace = 1;  // keeps "tsh)" from touching
+constexpr int kScriptSpace = 1;       // keeps "tsh)" from touching
 constexpr qreal kScriptStroke = 0.4;  // pen round a script glyph's outline
 
 const QChar kDelta(0x0394);
@@ -83,7 +83,8 @@ private:
     static constexpr int kLayerMargin = 2;
 
     QImage emboldenedLayer() const {
-        QImage layer(width + 2 * kLayerMargin, ascent + descent + 2 * kLayerMargin, QImage::Format_ARGB32_Premultiplied);
+        QImage layer(
+            width + 2 * kLayerMargin, ascent + descent + 2 * kLayerMargin, QImage::Format_ARGB32_Premultiplied);
         layer.fill(Qt::transparent);
         QPainterPath outline;
         outline.addText(QPointF(kLayerMargin, ascent + kLayerMargin), font_, text_);
@@ -115,9 +116,7 @@ public:
     void draw(QPainter& painter, QPoint at, Marks* marks) const override {
         for (const auto& [x, box] : items_) box->draw(painter, at + QPoint(x, 0), marks);
     }
-    int italicCorrection() const override {
-        return items_.empty() ? 0 : items_.back().second->italicCorrection();
-    }
+    int italicCorrection() const override { return items_.empty() ? 0 : items_.back().second->italicCorrection(); }
     bool ruledTop() const override {
         for (const auto& [x, box] : items_)
             if (box->ascent == ascent && box->ruledTop()) return true;
@@ -147,8 +146,7 @@ public:
 
     void draw(QPainter& painter, QPoint at, Marks* marks) const override {
         numerator_->draw(painter, {at.x() + (width - numerator_->width) / 2, at.y() + numeratorBaseline_}, marks);
-        denominator_->draw(painter, {at.x() + (width - denominator_->width) / 2, at.y() + denominatorBaseline_},
-                           marks);
+        denominator_->draw(painter, {at.x() + (width - denominator_->width) / 2, at.y() + denominatorBaseline_}, marks);
         const QRect bar(at.x() + 1, at.y() + barRow_, width - 2, 1);
         painter.fillRect(bar, Qt::black);
         mark(marks, Mark::Kind::FractionBar, bar);
@@ -336,7 +334,7 @@ private:
             } else if (c == u'(' || c == u')') {
                 ++pos_;
                 pieces.push_back({std::make_unique<Glyphs>(QString(c), faces_.upright),
-                                  c == u'(' ? Kind::Open : Kind::Close, spaced});
+                    c == u'(' ? Kind::Open : Kind::Close, spaced});
             } else if (isDigit(c)) {
                 const qsizetype start = pos_;
                 while (isDigit(peek()) || peek() == u'.') ++pos_;
@@ -401,8 +399,8 @@ private:
         return scripted(std::move(symbol), std::move(subscript), std::move(exponent));
     }
 
-    static std::unique_ptr<Box> scripted(std::unique_ptr<Box> base, std::unique_ptr<Box> subscript,
-                                         std::unique_ptr<Box> exponent) {
+    static std::unique_ptr<Box> scripted(
+        std::unique_ptr<Box> base, std::unique_ptr<Box> subscript, std::unique_ptr<Box> exponent) {
         if (!subscript && !exponent) return base;
         return std::make_unique<Scripts>(std::move(base), std::move(subscript), std::move(exponent));
     }
@@ -438,8 +436,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Box> layOut(const QString& notation, const Faces& faces) {
-    return Parser(notation, faces).parse();
-}
+std::unique_ptr<Box> layOut(const QString& notation, const Faces& faces) { return Parser(notation, faces).parse(); }
 
 }  // namespace kv::pictures

@@ -141,8 +141,7 @@ TEST(PictureBox, WiderPictureKeepsItsRightFrameLine) {
     for (int y = p.lineY.front(); y <= p.lineY.back(); ++y) ASSERT_TRUE(isDark(shown.pixel(x, y))) << "y = " << y;
     // What is left of the picture right of the frame is white margin.
     for (int right = x + 1; right < p.box.width(); ++right)
-        for (int y = 0; y < p.box.height(); ++y)
-            ASSERT_FALSE(isDark(shown.pixel(right, y))) << right << ", " << y;
+        for (int y = 0; y < p.box.height(); ++y) ASSERT_FALSE(isDark(shown.pixel(right, y))) << right << ", " << y;
 }
 
 TEST(PictureBox, TallerPictureKeepsItsBottomFrameLine) {
@@ -178,11 +177,13 @@ const BrokenPicture kBrokenPictures[] = {
     {"missing_file", nullptr, false},
     {"cut_in_the_scan", [] { return pictureThree().left(pictureThree().size() / 3); }, true},
     // The luminance quantization table renamed, so the first one is undefined.
-    {"undefined_table", [] {
-         QByteArray data = pictureThree();
-         data[data.indexOf("\xff\xdb") + 4] = 3;
-         return data;
-     }, true},
+    {"undefined_table",
+        [] {
+            QByteArray data = pictureThree();
+            data[data.indexOf("\xff\xdb") + 4] = 3;
+            return data;
+        },
+        true},
 };
 
 TEST(PictureBox, BrokenPictureDrawsWhiteAndWarnsOnce) {

@@ -16,9 +16,7 @@ struct Reader {
     std::jmp_buf jump;
 };
 
-[[noreturn]] void jumpOut(j_common_ptr cinfo) {
-    std::longjmp(reinterpret_cast<Reader*>(cinfo->client_data)->jump, 1);
-}
+[[noreturn]] void jumpOut(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<Reader*>(cinfo->client_data)->jump, 1); }
 void quiet(j_common_ptr) {}
 
 void prepare(Reader* reader) {
@@ -37,7 +35,7 @@ bool readHeader(Reader* reader, const QByteArray& jpeg, JpegFacts* facts) {
     jpeg_create_decompress(&reader->cinfo);
     reader->cinfo.client_data = reader;
     jpeg_mem_src(&reader->cinfo, reinterpret_cast<const unsigned char*>(jpeg.constData()),
-                 static_cast<unsigned long>(jpeg.size()));
+        static_cast<unsigned long>(jpeg.size()));
     jpeg_read_header(&reader->cinfo, TRUE);
     const jpeg_decompress_struct& c = reader->cinfo;
     facts->jfif = c.saw_JFIF_marker;
@@ -66,7 +64,7 @@ bool decodeInto(Reader* reader, const QByteArray& jpeg, QImage* image) {
     jpeg_create_decompress(&reader->cinfo);
     reader->cinfo.client_data = reader;
     jpeg_mem_src(&reader->cinfo, reinterpret_cast<const unsigned char*>(jpeg.constData()),
-                 static_cast<unsigned long>(jpeg.size()));
+        static_cast<unsigned long>(jpeg.size()));
     jpeg_read_header(&reader->cinfo, TRUE);
     reader->cinfo.out_color_space = JCS_RGB;
     jpeg_start_decompress(&reader->cinfo);
