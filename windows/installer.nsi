@@ -1,6 +1,6 @@
 ; The calculator's installer: per-user or per-machine, a Start-menu shortcut
-; with the program's Chinese name and icon, an uninstaller that removes
-; every file it installed, and a silent mode (/S; /CurrentUser or /AllUsers
+; for each of the two window programs with its Chinese name and icon, an
+; uninstaller that removes every file it installed, and a silent mode (/S; /CurrentUser or /AllUsers
 ; choose the kind, /D=FOLDER the folder, given last).
 ;   makensis -DVERSION=1.0.0 -DICON=<kvcalc.ico> -DLISTS=<folder> -DOUTFILE=<setup.exe> installer.nsi
 ; LISTS\files.nsh and LISTS\unfiles.nsh name the files to install and to
@@ -12,8 +12,9 @@ ManifestDPIAware true
 RequestExecutionLevel user
 
 !define PRODUCT "青屿控制阀Cv/Kv值流量系数计算"
-; A file name cannot hold "/": the shortcut writes it full-width.
+; A file name cannot hold "/": the shortcuts write it full-width.
 !define SHORTCUT "青屿控制阀Cv／Kv值流量系数计算"
+!define IEC_SHORTCUT "调节阀流量系数计算 — IEC 60534-2-1 ／ GB／T 17213.2"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\QingyuKvCalc"
 
 !define MULTIUSER_EXECUTIONLEVEL Highest
@@ -75,6 +76,7 @@ Section "Install"
     !include "${LISTS}\files.nsh"
     WriteUninstaller "$INSTDIR\uninstall.exe"
     CreateShortcut "$SMPROGRAMS\${SHORTCUT}.lnk" "$INSTDIR\kvcalc.exe" "" "$INSTDIR\kvcalc.exe" 0
+    CreateShortcut "$SMPROGRAMS\${IEC_SHORTCUT}.lnk" "$INSTDIR\kvcalc-iec.exe" "" "$INSTDIR\kvcalc-iec.exe" 0
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "Qingyu Valve"
@@ -89,6 +91,7 @@ SectionEnd
 
 Section "Uninstall"
     Delete "$SMPROGRAMS\${SHORTCUT}.lnk"
+    Delete "$SMPROGRAMS\${IEC_SHORTCUT}.lnk"
     !include "${LISTS}\unfiles.nsh"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"

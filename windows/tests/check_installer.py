@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The installer in a fresh Wine prefix: a silent per-user install puts the
-zip's folder and a Start-menu shortcut in place; the installed programs run
-with nothing but what the installer brought (no build folders on the DLL
-path); a silent uninstall leaves no installed file behind.
+zip's folder and a Start-menu shortcut for each window program in place; the
+installed programs run with nothing but what the installer brought (no build
+folders on the DLL path); a silent uninstall leaves no installed file behind.
     check_installer.py SETUP_EXE ZIP PREFIX_FOLDER
 """
 import os
@@ -14,7 +14,12 @@ import zipfile
 import wine
 
 setup, zip_path, prefix_path = sys.argv[1:4]
-SHORTCUT = "青屿控制阀Cv／Kv值流量系数计算.lnk"
+# Each window program: its shortcut (no "/" in a file name) and its title.
+PROGRAMS = {
+    "kvcalc.exe": ("青屿控制阀Cv／Kv值流量系数计算.lnk", wine.TITLE),
+    "kvcalc-iec.exe": ("调节阀流量系数计算 — IEC 60534-2-1 ／ GB／T 17213.2.lnk",
+                       "调节阀流量系数计算 — IEC 60534-2-1 / GB/T 17213.2"),
+}
 failures = []
 
 
@@ -44,25 +49,35 @@ with wine.Prefix(prefix_path) as prefix:
     if installed != zipped | {"uninstall.exe"}:
         fail(f"installed files differ from the zip's: only installed {sorted(installed - zipped)}, "
              f"missing {sorted(zipped - installed)}")
-    shortcuts = [os.path.join(top, f) for top, _, files in os.walk(os.path.join(drive_c, "users"))
-                 for f in files if f == SHORTCUT]
-    if not shortcuts:
-        fail("no Start-menu shortcut")
+    shortcuts = []
+    for program, (shortcut, _) in PROGRAMS.items():
+        found = [os.path.join(top, f) for top, _, files in os.walk(os.path.join(drive_c, "users"))
+                 for f in files if f == shortcut]
+        if not found:
+            fail(f"no Start-menu shortcut {shortcut}")
+        for path in found:
+            with open(path, "rb") as f:
+                link = f.read()
+            # The target's path is held in the code page and in UTF-16.
+            if program.encode() not in link and program.encode("utf-16-le") not in link:
+                fail(f"the shortcut {shortcut} does not start {program}")
+        shortcuts += found
 
     cli = [exe, r"C:\KvCalcTest\kvcalc-cli.exe", "olkv", "p1=600", "p2=400", "q=25", "r=1"]
     ran = subprocess.run(cli, env=env, capture_output=True, timeout=120)
     if (ran.returncode, ran.stdout) != (0, b"17.68\n"):
         fail(f"installed kvcalc-cli.exe: status {ran.returncode}, output {ran.stdout!r} {ran.stderr!r}")
 
-    window = subprocess.Popen([exe, r"C:\KvCalcTest\kvcalc.exe"], env=env,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        wine.wait_for(lambda: wine.windows_titled(), "the installed kvcalc.exe's window", 60)
-    except AssertionError as e:
-        fail(str(e))
-    subprocess.run([wine.WINESERVER, "-k"], env=env)
-    window.wait(timeout=60)
-    subprocess.run(wait, env=env, timeout=300)
+    for program, (_, title) in PROGRAMS.items():
+        window = subprocess.Popen([exe, "C:\\KvCalcTest\\" + program], env=env,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            wine.wait_for(lambda: wine.windows_titled(title), f"the installed {program}'s window", 60)
+        except AssertionError as e:
+            fail(str(e))
+        subprocess.run([wine.WINESERVER, "-k"], env=env)
+        window.wait(timeout=60)
+        subprocess.run(wait, env=env, timeout=300)
 
     subprocess.run([exe, r"C:\KvCalcTest\uninstall.exe", "/S", "/CurrentUser"], env=env, timeout=300,
                    capture_output=True)
