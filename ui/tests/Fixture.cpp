@@ -30,8 +30,10 @@ void ModalWatch::poll() {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible()) return;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        boxes_.append({box->windowTitle(), box->icon(), box->text(), box->standardButtons()});
-        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        boxes_.append(
+            {box->windowTitle(), box->icon(), box->text(), box->standardButtons(), ok ? ok->text() : QString()});
+        if (ok)
             ok->click();
         else
             box->reject();

@@ -22,6 +22,7 @@ struct ShownBox {
     QMessageBox::Icon icon;
     QString text;
     QMessageBox::StandardButtons buttons;
+    QString okText;  // the OK button's text, as the translation gave it
 };
 
 // Polls for an application-modal widget while it lives. A message box is

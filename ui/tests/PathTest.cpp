@@ -15,7 +15,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <vector>
 
@@ -362,20 +361,11 @@ void PathTest::contextMenuInChinese() {
 
 // The error box's one button reads 确定.
 void PathTest::errorBoxButtonInChinese() {
-#ifdef Q_OS_WIN
-    // Under Wine the button is never read from inside the box's loop; not
-    // yet understood, so the Windows build does not claim this check.
-    QSKIP("the box's button is not read from inside its loop under Wine");
-#endif
-    QString buttonText;
-    // Read from inside the box's loop, before the watch closes it.
-    QTimer::singleShot(0, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            if (QAbstractButton* ok = box->button(QMessageBox::Ok)) buttonText = ok->text();
-    });
+    // The watch reads the button while the box is open, from inside its loop.
     press(Qt::Key_Return);
-    QCOMPARE(takeBoxes().size(), 1);
-    QCOMPARE(buttonText, QStringLiteral("确定"));
+    const QList<ShownBox> boxes = takeBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.front().okText, QStringLiteral("确定"));
 }
 
 // The status bar's second panel follows the showing page's last result.
