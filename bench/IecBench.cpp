@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "IecCodes.h"
+#include "NumberText.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void sizing(benchmark::State& state, const Example& example) {
     // Every run reads the texts afresh, as every batch row does.
     for (auto _ : state) {
         const iec::Result result = code->size(reader, '.');
-        std::string text = kvcli::fourDigitsText(result.kv, '.');
+        std::string text = kv::significantText(result.kv, 4, '.');
         benchmark::DoNotOptimize(text);
     }
     const iec::Result result = code->size(reader, '.');
@@ -73,7 +74,7 @@ void fourDigits(benchmark::State& state) {
     double value = 164.9957480948353;
     for (auto _ : state) {
         benchmark::DoNotOptimize(value);
-        benchmark::DoNotOptimize(kvcli::fourDigitsText(value, '.'));
+        benchmark::DoNotOptimize(kv::significantText(value, 4, '.'));
     }
 }
 BENCHMARK(fourDigits);

@@ -1,17 +1,17 @@
 #include "IecCodes.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <optional>
-#include <system_error>
 
 #include "Csv.h"
+#include "NumberText.h"
 
 namespace kvcli {
 
 namespace {
+
+// The result line's and the batch's Kv and Cv.
+constexpr int kResultDigits = 4;
 
 std::vector<std::string_view> suffixesOf(std::span<const iec::Field> fields) {
     std::vector<std::string_view> suffixes;
@@ -35,11 +35,6 @@ const std::array<IecCode, 3>& table() {
     return codes;
 }
 
-void replaceSeparator(std::string& text, char separator) {
-    for (char& c : text)
-        if (c == '.') c = separator;
-}
-
 std::string_view stateOf(const iec::Result& result) {
     return kv::stateText(result.choked ? kv::FlowState::Choked : kv::FlowState::Normal);
 }
@@ -61,69 +56,6 @@ const IecCode* findIecCode(std::string_view code) {
     return nullptr;
 }
 
-// As the eight's result format rounds: the value's 18 significant digits,
-// correctly rounded from the binary value, then rounded at the fourth with
-// ties away from zero, so 12345 gives 12350.
-std::string fourDigitsText(double value, char separator) {
-    if (!std::isfinite(value)) return fullText(value, separator);
-    char buffer[40];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 17);
-    std::string_view text(buffer, static_cast<std::size_t>(written.ptr - buffer));
-    // text: [-]d.ddddddddddddddddde(+|-)xx[x]
-    std::string out;
-    if (text.front() == '-') {
-        text.remove_prefix(1);
-        if (value != 0) out += '-';
-    }
-    const std::size_t e = text.find('e');
-    int exponent = 0;
-    std::from_chars(text.data() + e + 2, text.data() + text.size(), exponent);
-    if (text[e + 1] == '-') exponent = -exponent;
-    char digits[4] = {text[0], text[2], text[3], text[4]};
-    if (text[5] >= '5') {
-        int i = 3;
-        for (; i >= 0 && digits[i] == '9'; --i) digits[i] = '0';
-        if (i >= 0) {
-            ++digits[i];
-        } else {
-            digits[0] = '1';  // 9.9995 -> 10.00: one digit more before the point
-            ++exponent;
-        }
-    }
-
-    if (exponent >= 9 || exponent < -6) {
-        out += digits[0];
-        out += separator;
-        out.append(digits + 1, 3);
-        out += 'E';
-        if (exponent < 0) out += '-';
-        const int magnitude = std::abs(exponent);
-        if (magnitude < 10) out += '0';
-        out += std::to_string(magnitude);
-    } else if (exponent >= 3) {
-        out.append(digits, 4);
-        out.append(static_cast<std::size_t>(exponent - 3), '0');
-    } else if (exponent >= 0) {
-        out.append(digits, static_cast<std::size_t>(exponent) + 1);
-        out += separator;
-        out.append(digits + exponent + 1, static_cast<std::size_t>(3 - exponent));
-    } else {
-        out += '0';
-        out += separator;
-        out.append(static_cast<std::size_t>(-exponent - 1), '0');
-        out.append(digits, 4);
-    }
-    return out;
-}
-
-std::string fullText(double value, char separator) {
-    char buffer[32];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string text(buffer, written.ptr);
-    replaceSeparator(text, separator);
-    return text;
-}
-
 std::string iecMessageText(const iec::Error& error) { return error.message() + "."; }
 
 std::string detailsText(const IecCode& code, const iec::Result& result, char separator) {
@@ -132,10 +64,10 @@ std::string detailsText(const IecCode& code, const iec::Result& result, char sep
         ((((text += key) += ": ") += value) += '\n');
     };
     const auto number = [&](std::string_view key, const std::optional<double>& value) {
-        if (value) line(key, fullText(*value, separator));
+        if (value) line(key, kv::shortestText(*value, separator));
     };
-    line("kv", fullText(result.kv, separator));
-    line("cv", fullText(result.cv, separator));
+    line("kv", kv::shortestText(result.kv, separator));
+    line("cv", kv::shortestText(result.cv, separator));
     line("state", stateOf(result));
     if (code.liquid) line("flashing", result.flashing ? "yes" : "no");
     line("regime", iec::regimeName(result.regime));
@@ -271,9 +203,10 @@ int runIecSingle(const IecCode& code, const iec::FieldReader& read, bool details
         return 1;
     }
     if (details) {
-        out << "result: " << fourDigitsText(result.kv, separator) << '\n' << detailsText(code, result, separator);
+        out << "result: " << kv::significantText(result.kv, kResultDigits, separator) << '\n'
+            << detailsText(code, result, separator);
     } else {
-        out << fourDigitsText(result.kv, separator) << '\n';
+        out << kv::significantText(result.kv, kResultDigits, separator) << '\n';
     }
     out.flush();
     if (!out) {
@@ -286,11 +219,11 @@ int runIecSingle(const IecCode& code, const iec::FieldReader& read, bool details
 void appendIecAnswer(std::string& out, const IecCode& code, const iec::FieldReader& read, char separator) {
     try {
         const iec::Result result = code.size(read, separator);
-        appendCsvCell(out, fourDigitsText(result.kv, separator));
+        appendCsvCell(out, kv::significantText(result.kv, kResultDigits, separator));
         out += ",,";
         out += stateOf(result);
         out += ',';
-        appendCsvCell(out, fourDigitsText(result.cv, separator));
+        appendCsvCell(out, kv::significantText(result.cv, kResultDigits, separator));
         out += '\n';
     } catch (const iec::Error& error) {
         out += ',';

@@ -5,8 +5,9 @@
 //
 // Pipeline: field texts -> iec::readLiquid/readGas/readSteam -> iec::size...
 // -> Result -> Kv to four significant digits (the result line) or every
-// factor at full precision (--details). Failure -> iec::Error, whose message
-// the tool prints with a full stop, like the eight's message box text.
+// factor at full precision (--details), both written by NumberText.h.
+// Failure -> iec::Error, whose message the tool prints with a full stop,
+// like the eight's message box text.
 
 #include <array>
 #include <cstddef>
@@ -52,17 +53,6 @@ struct IecCode {
 std::span<const IecCode> iecCodes();
 // nullptr for any other code.
 const IecCode* findIecCode(std::string_view code);
-
-// Kv (or Cv) to four significant digits, trailing zeros kept: 164.97 ->
-// "165.0", 0.016498 -> "0.01650", 12345 -> "12350". Rounded as the eight's
-// result: the value's 18 significant digits, then ties away from zero. From
-// 10^9 up and below 10^-6 (after rounding) in exponent form, as the eight
-// write large values: "1.235E09", "4.560E-07". Zero is "0.000".
-std::string fourDigitsText(double value, char separator);
-
-// The shortest text that reads back to the same double, with this separator:
-// 0.1 -> "0.1", 1e22 -> "1e+22".
-std::string fullText(double value, char separator);
 
 // The message the user sees: the error's message with a full stop.
 std::string iecMessageText(const iec::Error& error);

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "IecCodes.h"
+#include "NumberText.h"
 
 namespace {
 
@@ -68,15 +69,17 @@ std::optional<double> readBack(std::string text, char separator) {
 }
 
 void checkResult(const Page& page, const iec::Result& r) {
-    if (!std::isfinite(r.kv) || !(r.kv > 0)) finding(page, "Kv is not finite and positive", kvcli::fullText(r.kv, '.'));
+    if (!std::isfinite(r.kv) || !(r.kv > 0))
+        finding(page, "Kv is not finite and positive", kv::shortestText(r.kv, '.'));
     if (!std::isfinite(r.cv) || std::abs(r.cv - 1.1561 * r.kv) > 1e-12 * r.cv)
-        finding(page, "Cv is not 1.1561 Kv", kvcli::fullText(r.cv, '.'));
+        finding(page, "Cv is not 1.1561 Kv", kv::shortestText(r.cv, '.'));
     const std::optional<double> factors[] = {
         r.ff, r.fp, r.flp, r.x, r.fgamma, r.xtp, r.y, r.rev, r.fr, r.rho1_kgm3, r.gamma, r.mu_mPas, r.t1_C, r.ci};
     for (const auto& factor : factors)
         if (factor && !std::isfinite(*factor)) finding(page, "a factor is not finite");
-    if (r.fr && !(*r.fr > 0 && *r.fr <= 1)) finding(page, "FR outside (0, 1]", kvcli::fullText(*r.fr, '.'));
-    if (r.y && !(*r.y >= 2.0 / 3 - 1e-15 && *r.y <= 1)) finding(page, "Y outside [2/3, 1]", kvcli::fullText(*r.y, '.'));
+    if (r.fr && !(*r.fr > 0 && *r.fr <= 1)) finding(page, "FR outside (0, 1]", kv::shortestText(*r.fr, '.'));
+    if (r.y && !(*r.y >= 2.0 / 3 - 1e-15 && *r.y <= 1))
+        finding(page, "Y outside [2/3, 1]", kv::shortestText(*r.y, '.'));
     if (!page.code->liquid && r.flashing) finding(page, "a gas that flashes");
     if (r.equations.empty()) finding(page, "a result without an equation");
 }

@@ -1,18 +1,12 @@
 #include "Detail.h"
 
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 
 #include "Iteration.h"
+#include "NumberText.h"
 
 namespace iec::detail {
-
-std::string number(double v) {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
-    return std::string(buffer, end);
-}
 
 void fail(ErrorKind kind, std::string_view field, std::string_view what) {
     std::string message(field);
@@ -22,16 +16,16 @@ void fail(ErrorKind kind, std::string_view field, std::string_view what) {
 }
 
 void requirePositive(double v, std::string_view field) {
-    if (!(v > 0)) fail(ErrorKind::NotPositive, field, "must be above zero, not " + number(v));
+    if (!(v > 0)) fail(ErrorKind::NotPositive, field, "must be above zero, not " + kv::shortestText(v, '.'));
 }
 
 void requireNonNegative(double v, std::string_view field) {
-    if (v < 0) fail(ErrorKind::Negative, field, "must not be below zero, not " + number(v));
+    if (v < 0) fail(ErrorKind::Negative, field, "must not be below zero, not " + kv::shortestText(v, '.'));
 }
 
 void requireFactor(double v, std::string_view field) {
     requirePositive(v, field);
-    if (v > 1) fail(ErrorKind::AboveOne, field, "must not be above 1, not " + number(v));
+    if (v > 1) fail(ErrorKind::AboveOne, field, "must not be above 1, not " + kv::shortestText(v, '.'));
 }
 
 void requireOptional(const std::optional<double>& v, std::string_view field, void (*check)(double, std::string_view)) {
@@ -43,7 +37,8 @@ void requirePressures(double p1_kPa, double p2_kPa) {
     requirePositive(p2_kPa, "p2");
     if (p2_kPa >= p1_kPa)
         fail(ErrorKind::NoPressureDrop, "p2",
-            "must be below p1 (" + number(p1_kPa) + " kPa), not " + number(p2_kPa) + " kPa");
+            "must be below p1 (" + kv::shortestText(p1_kPa, '.') + " kPa), not " + kv::shortestText(p2_kPa, '.') +
+                " kPa");
 }
 
 void requireOneFlow(
@@ -73,12 +68,12 @@ std::optional<Geometry> geometry(const std::optional<double>& d_mm, const std::o
     // to a smaller valve; a pipe narrower than the valve has none.
     if (g.D1_mm < g.d_mm)
         fail(ErrorKind::PipeBelowValve, "d1",
-            "the upstream pipe (" + number(g.D1_mm) + " mm) must not be narrower than the valve (" + number(g.d_mm) +
-                " mm)");
+            "the upstream pipe (" + kv::shortestText(g.D1_mm, '.') + " mm) must not be narrower than the valve (" +
+                kv::shortestText(g.d_mm, '.') + " mm)");
     if (g.D2_mm < g.d_mm)
         fail(ErrorKind::PipeBelowValve, "d2",
-            "the downstream pipe (" + number(g.D2_mm) + " mm) must not be narrower than the valve (" + number(g.d_mm) +
-                " mm)");
+            "the downstream pipe (" + kv::shortestText(g.D2_mm, '.') + " mm) must not be narrower than the valve (" +
+                kv::shortestText(g.d_mm, '.') + " mm)");
     g.fittings = fittings(g.d_mm, g.D1_mm, g.D2_mm);
     g.hasFittings = g.D1_mm > g.d_mm || g.D2_mm > g.d_mm;
     return g;
@@ -96,9 +91,9 @@ void sizeNonTurbulent(const NonTurbulentCase& c, const Geometry& g, Result& r) {
         // transitional equation falls below zero: no C is found there.
         if (!(fr.fr > 0))
             throw Error(ErrorKind::NoConvergence, "",
-                "the non-turbulent procedure found no flow coefficient: at the trial Ci = " + number(ci) +
-                    " (Ci/d² = " + number(ci / (g.d_mm * g.d_mm)) + ") FR is " + number(fr.fr) +
-                    ", outside the range of its equations");
+                "the non-turbulent procedure found no flow coefficient: at the trial Ci = " +
+                    kv::shortestText(ci, '.') + " (Ci/d² = " + kv::shortestText(ci / (g.d_mm * g.d_mm), '.') +
+                    ") FR is " + kv::shortestText(fr.fr, '.') + ", outside the range of its equations");
         const double C = c.c1 / fr.fr;
         if (!std::isfinite(C) || !std::isfinite(rev)) overflow();
         if (C <= ci) {

@@ -12,9 +12,6 @@
 
 namespace iec::detail {
 
-// The shortest text that reads back to the same double.
-std::string number(double v);
-
 [[noreturn]] void fail(ErrorKind kind, std::string_view field, std::string_view what);
 
 // Each throws Error naming the field when the value is outside its range.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Detail.h"
+#include "NumberText.h"
 
 namespace iec {
 
@@ -15,10 +16,11 @@ void check(const GasInput& in) {
     requirePressures(in.p1_kPa, in.p2_kPa);
     requireOneFlow(in.qn_Nm3h, "qn", in.w_kgh);
     if (!(in.t_C > -kZeroCelsius_K))
-        fail(
-            ErrorKind::BelowAbsoluteZero, "t", "must be above absolute zero (-273.15 ℃), not " + number(in.t_C) + " ℃");
+        fail(ErrorKind::BelowAbsoluteZero, "t",
+            "must be above absolute zero (-273.15 ℃), not " + kv::shortestText(in.t_C, '.') + " ℃");
     requirePositive(in.M_kgkmol, "m");
-    if (!(in.gamma > 1)) fail(ErrorKind::NotAboveOne, "gamma", "must be above 1, not " + number(in.gamma));
+    if (!(in.gamma > 1))
+        fail(ErrorKind::NotAboveOne, "gamma", "must be above 1, not " + kv::shortestText(in.gamma, '.'));
     requirePositive(in.z, "z");
     requireFactor(in.xt, "xt");
     requireOptional(in.fd, "fd", requireFactor);

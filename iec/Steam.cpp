@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Detail.h"
+#include "NumberText.h"
 
 namespace iec {
 
@@ -19,7 +20,7 @@ void check(const SteamInput& in) {
     requireFactor(in.xt, "xt");
     if (in.t_C && !(*in.t_C > -kZeroCelsius_K))
         fail(ErrorKind::BelowAbsoluteZero, "t",
-            "must be above absolute zero (-273.15 ℃), not " + number(*in.t_C) + " ℃");
+            "must be above absolute zero (-273.15 ℃), not " + kv::shortestText(*in.t_C, '.') + " ℃");
     requireOptional(in.fd, "fd", requireFactor);
     requireOptional(in.fl, "fl", requireFactor);
 }

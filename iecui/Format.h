@@ -5,9 +5,8 @@
 
 namespace iecui {
 
-// Four significant digits, trailing zeros kept: 165.0, 0.01650, 2.380e+06
-// from a million up and below a thousandth (where fixed digits would run
-// long); the separator replaces '.'.
+// Four significant digits by kv::significantText, the command line's rule:
+// 165.0, 0.01650, 123500, 1.235E09; with this separator.
 std::string significant(double value, char decimalSeparator);
 
 // The shortest text that reads back to the same double: 0.1, 1e+20.

@@ -119,22 +119,22 @@ void UnitsTest::significant_data() {
                            << "0.01650";
     QTest::newRow("rounds up to a new digit") << 9999.6 << "."
                                               << "10000";
-    QTest::newRow("a million in exponent form") << 999999.6 << "."
-                                                << "1.000e+06";
+    QTest::newRow("carry to a million") << 999999.6 << "."
+                                        << "1000000";
     QTest::newRow("just under a thousandth, rounded up") << 0.00099996 << "."
                                                          << "0.001000";
     QTest::newRow("below a thousandth") << 0.000123456 << "."
-                                        << "1.235e-04";
+                                        << "0.0001235";
     QTest::newRow("Reynolds number") << 2967123.0 << "."
-                                     << "2.967e+06";
+                                     << "2967000";
     QTest::newRow("zero") << 0.0 << "."
                           << "0.000";
     QTest::newRow("negative") << -12.3456 << "."
                               << "-12.35";
     QTest::newRow("comma") << 164.995 << ","
                            << "165,0";
-    QTest::newRow("odd separator in exponent form") << 2967123.0 << "?"
-                                                    << "2?967e+06";
+    QTest::newRow("odd separator in exponent form") << 2967123000.0 << "?"
+                                                    << "2?967E09";
 }
 
 void UnitsTest::significant() {

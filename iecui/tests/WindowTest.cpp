@@ -14,11 +14,15 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <algorithm>
+#include <charconv>
+#include <clocale>
 #include <cmath>
 
 #include "Calculations.h"
 #include "Examples.h"
 #include "Format.h"
+#include "NumberText.h"
 #include "ResultFormat.h"
 #include "ResultsView.h"
 #include "Texts.h"
@@ -62,6 +66,7 @@ private slots:
     void badFieldIsSaidBesideIt();
     void atmosphereIsReadOnlyForGauge();
     void decimalComma();
+    void numbersIgnoreTheCLocale();
     void settingsRestored();
     void enterCalculatesFromAnyField();
     void ctrlTabSwitchesPages();
@@ -300,6 +305,55 @@ void WindowTest::decimalComma() {
     page(0).edit("rho")->setText(QStringLiteral("965.4"));
     window().calculate();
     QVERIFY(page(0).errorLabel("rho")->text().contains(QStringLiteral("「965.4」")));
+}
+
+// The process has the locale of the environment (QApplication sets it), yet
+// every number the window writes has the window's separator: here the one
+// the C library's locale does not have. The plain run has a point locale;
+// iecui.WindowTest.de_DE runs this alone under a comma locale.
+void WindowTest::numbersIgnoreTheCLocale() {
+    // The run's locale must be the process's, or the run proves nothing.
+    // Windows' C library reads no LC_ALL.
+#ifndef _WIN32
+    if (const QByteArray named = qgetenv("LC_ALL"); !named.isEmpty())
+        QCOMPARE(QByteArray(std::setlocale(LC_NUMERIC, nullptr)), named);
+#endif
+    const char localePoint = *std::localeconv()->decimal_point;
+    const char separator = localePoint == ',' ? '.' : ',';
+    const QChar other = QLatin1Char(separator == '.' ? ',' : '.');
+
+    QCOMPARE(kv::significantText(0.016498, 4, separator), std::string("0") + separator + "01650");
+    QCOMPARE(kv::shortestText(0.1, separator), std::string("0") + separator + "1");
+    QCOMPARE(kv::signedFixedText(0.3456, 2, separator), std::string("+0") + separator + "35");
+
+    closeWindow();
+    openWindow(separator);
+    const Example& example = examples()[0];
+    Texts texts = example.texts;
+    for (auto& [suffix, text] : texts) text.replace('.', QLatin1Char(separator));
+    fill(page(0), texts, example.units);
+    window().calculate();
+    QCOMPARE(shown(page(0), "message"), QString());
+    for (const char* name : {"result_kv", "result_cv", "textbook_kv", "textbook_note"}) {
+        const QString text = shown(page(0), name);
+        QVERIFY2(!text.isEmpty() && !text.contains(other), qPrintable(QStringLiteral("%1: %2").arg(name, text)));
+    }
+    QVERIFY2(shown(page(0), "result_kv").contains(QLatin1Char(separator)), qPrintable(shown(page(0), "result_kv")));
+    auto* table = page(0).findChild<QTableWidget*>(QStringLiteral("factors"));
+    QVERIFY(table->rowCount() > 0);
+    for (int row = 0; row < table->rowCount(); ++row)
+        QVERIFY2(!table->item(row, 1)->text().contains(other), qPrintable(table->item(row, 1)->text()));
+
+    // The clipboard's every digit reads back to the library's Kv.
+    const auto report = page(0).report();
+    QVERIFY(report);
+    std::string exact = report->results.front().exact.toStdString();
+    QVERIFY2(exact.find(other.toLatin1()) == std::string::npos, exact.c_str());
+    std::replace(exact.begin(), exact.end(), separator, '.');
+    double kv = 0;
+    const auto read = std::from_chars(exact.data(), exact.data() + exact.size(), kv);
+    QVERIFY2(read.ptr == exact.data() + exact.size(), exact.c_str());
+    QVERIFY2(std::fabs(kv - example.library().kv) <= 1e-12 * kv, exact.c_str());
 }
 
 void WindowTest::settingsRestored() {
