@@ -97,9 +97,9 @@ std::string signedFixedText(double value, int decimals, char decimalSeparator) {
     // point and the decimals.
     char buffer[340];
     char* begin = buffer + 1;
-    const char* end =
-        std::to_chars(begin, buffer + sizeof buffer, value, std::chars_format::fixed, std::clamp(decimals, 0, kMostDecimals))
-            .ptr;
+    const char* end = std::to_chars(
+        begin, buffer + sizeof buffer, value, std::chars_format::fixed, std::clamp(decimals, 0, kMostDecimals))
+                          .ptr;
     if (*begin != '-') *--begin = '+';
     return withSeparator(begin, end, decimalSeparator);
 }

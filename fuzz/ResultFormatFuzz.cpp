@@ -7,10 +7,11 @@
 //     on the left to 5; from 10^18 on [-] digit [sep digits] E exponent;
 //   - read back (strtold, the separator made '.') to within 0.005 of the
 //     value, plus the 18-digit rounding's tiny relative slack;
-//   - equal the text built here from glibc's printf, which rounds the exact
-//     binary value to 18 significant digits with ties to even; the second
-//     rounding, half away from zero on the third decimal alone, is done on
-//     that 18-digit integer in exact integer arithmetic.
+//   - equal the text built here: the exact binary value's decimal digits,
+//     by integer arithmetic (ExactDecimal.h), rounded to 18 significant
+//     digits with ties to even; the second rounding, half away from zero on
+//     the third decimal alone, is done on that 18-digit integer in exact
+//     integer arithmetic.
 
 #include <cmath>
 #include <cstddef>
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <string>
 
+#include "ExactDecimal.h"
 #include "ResultFormat.h"
 
 namespace {
@@ -69,12 +71,10 @@ bool fitsExponentGrammar(const std::string& text, char separator) {
 std::string expectedText(float value, char separator) {
     const bool negative = std::signbit(value);
     if (value == 0) return " 0" + std::string(1, separator) + "00";
-    // A single widens exactly to a double, and glibc's printf rounds the exact
-    // binary value (ties to even in the default rounding mode).
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.17e", std::fabs(static_cast<double>(value)));
-    std::string digits = std::string(1, buffer[0]) + std::string(buffer + 2, 17);
-    const int exponent = std::atoi(buffer + 20);  // value = d0.d1…d17 × 10^exponent
+    // A single widens exactly to a double.
+    const ExactDecimal rounded = roundedToEven(exactDecimal(std::fabs(static_cast<double>(value))), 18);
+    const std::string& digits = rounded.digits;
+    const int exponent = rounded.exponent;  // value = d0.d1…d17 × 10^exponent
 
     if (exponent >= 18) {
         std::string rest = digits.substr(1);

@@ -4,23 +4,21 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
-#include <vector>
 
+#include "ExactDecimal.h"
 #include "NumberText.h"
 
 namespace {
 
 using kv::shortestText;
-using kv::significantText;
 using kv::signedFixedText;
+using kv::significantText;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -93,70 +91,13 @@ TEST(SignificantText, WritesTheHeadersExamples) {
         {"negative infinity", -kInf, 4, '.', "-inf"},
         {"not a number", kNaN, 4, '.', "nan"},
     };
-    for (const auto& row : rows)
-        EXPECT_EQ(significantText(row.value, row.digits, row.separator), row.text) << row.name;
-}
-
-// The exact decimal value of a positive finite double, by integer
-// arithmetic: value = m 2^p = m 5^-p 10^p for p < 0.
-struct Decimal {
-    std::string digits;  // no leading zero
-    int exponent;        // of the first digit
-};
-
-Decimal exactDecimal(double value) {
-    int e = 0;
-    const double fraction = std::frexp(value, &e);  // value = fraction 2^e, fraction in [0.5, 1)
-    const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    int p = e - 53;
-    std::vector<std::uint64_t> limbs = {m % 1000000000, m / 1000000000 % 1000000000, m / 1000000000000000000};
-    const auto multiply = [&](std::uint64_t factor) {
-        std::uint64_t carry = 0;
-        for (std::uint64_t& limb : limbs) {
-            const std::uint64_t product = limb * factor + carry;
-            limb = product % 1000000000;
-            carry = product / 1000000000;
-        }
-        if (carry) limbs.push_back(carry);
-    };
-    for (int left = p; left > 0; left -= 29) multiply(std::uint64_t(1) << std::min(left, 29));
-    for (int left = -p; left > 0; left -= 12) {
-        std::uint64_t factor = 1;
-        for (int i = 0; i < std::min(left, 12); ++i) factor *= 5;
-        multiply(factor);
-    }
-    std::string digits;
-    for (auto limb = limbs.rbegin(); limb != limbs.rend(); ++limb) {
-        std::string part = std::to_string(*limb);
-        digits += std::string(9 - part.size(), '0') + part;
-    }
-    digits.erase(0, digits.find_first_not_of('0'));
-    return {digits, static_cast<int>(digits.size()) - 1 + std::min(p, 0)};
-}
-
-// Adds one at the last digit, carrying; a carry out of the first digit
-// raises the exponent.
-void roundUp(Decimal& d) {
-    std::size_t i = d.digits.size();
-    for (; i > 0 && d.digits[i - 1] == '9'; --i) d.digits[i - 1] = '0';
-    if (i > 0) {
-        ++d.digits[i - 1];
-    } else {
-        d.digits.insert(0, "1");
-        d.digits.pop_back();
-        ++d.exponent;
-    }
+    for (const auto& row : rows) EXPECT_EQ(significantText(row.value, row.digits, row.separator), row.text) << row.name;
 }
 
 // The documented rule done by hand: 18 digits, ties to even, from the
 // exact value; then `digits` digits, ties away from zero.
-Decimal roundedByHand(double value, int digits) {
-    Decimal d = exactDecimal(value);
-    d.digits.resize(std::max<std::size_t>(d.digits.size(), 19), '0');
-    const std::string rest = d.digits.substr(18);
-    d.digits.resize(18);
-    const bool half = rest[0] == '5' && rest.find_first_not_of('0', 1) == std::string::npos;
-    if (rest[0] > '5' || (rest[0] == '5' && !half) || (half && (d.digits[17] - '0') % 2 == 1)) roundUp(d);
+ExactDecimal roundedByHand(double value, int digits) {
+    ExactDecimal d = roundedToEven(exactDecimal(value), 18);
     const bool up = d.digits[static_cast<std::size_t>(digits)] >= '5';
     d.digits.resize(static_cast<std::size_t>(digits));
     if (up) roundUp(d);
@@ -165,7 +106,7 @@ Decimal roundedByHand(double value, int digits) {
 
 // The text back to its significant digits and exponent, with '?' as the
 // separator; and whether it was in exponent form.
-Decimal readBack(const std::string& text, int digits, bool& exponentForm) {
+ExactDecimal readBack(const std::string& text, int digits, bool& exponentForm) {
     std::string all;
     int point = -1, exponent = 0;
     exponentForm = false;
@@ -202,7 +143,7 @@ TEST(SignificantText, RoundsLikeExactDecimalArithmeticOverTheWholeRange) {
         if (!std::isfinite(value) || value == 0) continue;
         // Values one or a few ulps around a tie of the kept digits.
         if (i % 2 == 0) {
-            const Decimal d = exactDecimal(value);
+            const ExactDecimal d = exactDecimal(value);
             const std::string tie =
                 d.digits.substr(0, static_cast<std::size_t>(digits)) + "5e" + std::to_string(d.exponent - digits);
             std::from_chars(tie.data(), tie.data() + tie.size(), value);
@@ -210,12 +151,12 @@ TEST(SignificantText, RoundsLikeExactDecimalArithmeticOverTheWholeRange) {
                 value = std::nextafter(value, step > 0 ? kInf : 0.0);
             if (!std::isfinite(value) || value == 0) continue;
         }
-        const Decimal want = roundedByHand(value, digits);
+        const ExactDecimal want = roundedByHand(value, digits);
         for (const double signedValue : {value, -value}) {
             const std::string text = significantText(signedValue, digits, '?');
             ASSERT_EQ(text.front() == '-', signedValue < 0) << text;
             bool exponentForm = false;
-            const Decimal got = readBack(text.substr(signedValue < 0), digits, exponentForm);
+            const ExactDecimal got = readBack(text.substr(signedValue < 0), digits, exponentForm);
             ASSERT_EQ(got.digits, want.digits) << text << " for " << value << " to " << digits << " digits";
             ASSERT_EQ(got.exponent, want.exponent) << text << " for " << value;
             ASSERT_EQ(exponentForm, want.exponent < -6 || want.exponent >= 9) << text << " for " << value;

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
 #include <random>
 #include <string>
 
+#include "ExactDecimal.h"
 #include "PageTexts.h"
 #include "ResultFormat.h"
 
@@ -54,16 +55,16 @@ TEST(FormatResult, Examples) {
     }
 }
 
-// An independent rendering: glibc prints a double's exact decimal expansion;
-// round that string to 18 significant digits (ties to even), then at the
-// second decimal with the third decimal alone deciding, half away from zero.
+// An independent rendering: a single's exact decimal expansion (at most 149
+// decimals) as integer digits and 200 decimals; round that string to 18
+// significant digits (ties to even), then at the second decimal with the
+// third decimal alone deciding, half away from zero.
 std::string reference(float value) {
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%.200f", std::fabs(static_cast<double>(value)));
-    std::string exact(buffer);
-    const std::size_t point = exact.find('.');
-    std::string digits = exact.substr(0, point) + exact.substr(point + 1);
-    const int intDigits = static_cast<int>(point);
+    const ExactDecimal exact = exactDecimal(std::fabs(static_cast<double>(value)));
+    const int intDigits = std::max(exact.exponent + 1, 1);
+    std::string digits(static_cast<std::size_t>(intDigits - 1 - exact.exponent), '0');
+    digits += exact.digits;
+    digits.resize(static_cast<std::size_t>(intDigits) + 200, '0');
     // Position of the first significant digit.
     const std::size_t first = digits.find_first_not_of('0');
     if (first == std::string::npos) return " 0.00";
