@@ -55,37 +55,18 @@ TEST(FormatResult, Examples) {
     }
 }
 
-// An independent rendering: a single's exact decimal expansion (at most 149
-// decimals) as integer digits and 200 decimals; round that string to 18
-// significant digits (ties to even), then at the second decimal with the
-// third decimal alone deciding, half away from zero.
+// An independent rendering: a single's exact decimal expansion rounded to
+// 18 significant digits (ties to even), written out as integer digits and
+// decimals; then rounded at the second decimal with the third decimal alone
+// deciding, half away from zero.
 std::string reference(float value) {
-    const ExactDecimal exact = exactDecimal(std::fabs(static_cast<double>(value)));
-    const int intDigits = std::max(exact.exponent + 1, 1);
-    std::string digits(static_cast<std::size_t>(intDigits - 1 - exact.exponent), '0');
-    digits += exact.digits;
-    digits.resize(static_cast<std::size_t>(intDigits) + 200, '0');
-    // Position of the first significant digit.
-    const std::size_t first = digits.find_first_not_of('0');
-    if (first == std::string::npos) return " 0.00";
-    // Round at 18 significant digits, ties to even.
-    const std::size_t cut = first + 18;
-    if (cut < digits.size()) {
-        const std::string tail = digits.substr(cut);
-        const bool above = tail[0] > '5' || (tail[0] == '5' && tail.find_first_not_of('0', 1) != std::string::npos);
-        const bool tie = tail[0] == '5' && !above;
-        bool up = above || (tie && (digits[cut - 1] - '0') % 2 == 1);
-        for (std::size_t i = cut; i < digits.size(); ++i) digits[i] = '0';
-        for (std::size_t i = cut; up && i-- > 0;) {
-            if (digits[i] == '9')
-                digits[i] = '0';
-            else {
-                ++digits[i];
-                up = false;
-            }
-        }
-        if (up) return "carry";  // cannot happen below 10^18
-    }
+    const double magnitude = std::fabs(static_cast<double>(value));
+    if (magnitude == 0) return " 0.00";
+    const ExactDecimal rounded = roundedToEven(exactDecimal(magnitude), 18);
+    const int intDigits = std::max(rounded.exponent + 1, 1);
+    std::string digits(static_cast<std::size_t>(intDigits - 1 - rounded.exponent), '0');
+    digits += rounded.digits;
+    digits.resize(std::max(digits.size(), static_cast<std::size_t>(intDigits) + 3), '0');
     // Hundredths from the 18-digit figure, third decimal decides.
     std::string hundredths = digits.substr(0, static_cast<std::size_t>(intDigits) + 2);
     bool up = digits[static_cast<std::size_t>(intDigits) + 2] >= '5';
