@@ -15,6 +15,8 @@ namespace iec::detail {
 // The shortest text that reads back to the same double.
 std::string number(double v);
 
+// The error of this field, its message "field: what".
+Error fieldError(ErrorKind kind, std::string_view field, std::string_view what);
 [[noreturn]] void fail(ErrorKind kind, std::string_view field, std::string_view what);
 
 // Each throws Error naming the field when the value is outside its range.

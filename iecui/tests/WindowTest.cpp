@@ -60,6 +60,7 @@ private slots:
     void noTextbookValueWithoutFl();
     void badFieldIsSaidBesideIt_data();
     void badFieldIsSaidBesideIt();
+    void everyUnreadableFieldAtOnce();
     void atmosphereIsReadOnlyForGauge();
     void decimalComma();
     void settingsRestored();
@@ -274,6 +275,40 @@ void WindowTest::badFieldIsSaidBesideIt() {
     QTest::keyClick(bad, Qt::Key_Return);
     QCOMPARE(p.errorLabel(field.toStdString())->text(), QString());
     QCOMPARE(shown(p, "result_kv"), fmt(example.library().kv));
+}
+
+void WindowTest::everyUnreadableFieldAtOnce() {
+    // P1 left empty and Q mistyped, the atmosphere (read for the gauge
+    // units) too: each is said beside it, the focus goes to the first in the
+    // page's order wherever it was, and a value fault (Fd above one) waits
+    // until every field can be read.
+    const Example& example = examples()[0];
+    fill(page(0), example.texts, example.units);
+    page(0).edit("p1")->clear();
+    page(0).edit("flow")->setText(QStringLiteral("abc"));
+    page(0).edit("atm")->setText(QStringLiteral("1,2"));
+    page(0).edit("fd")->setText(QStringLiteral("1.5"));
+    page(0).edit("d")->setFocus();
+    QTest::keyClick(page(0).edit("d"), Qt::Key_Return);
+
+    QCOMPARE(page(0).errorLabel("p1")->text(), QStringLiteral("P1 阀前压力：必须填写"));
+    QCOMPARE(page(0).errorLabel("flow")->text(), QStringLiteral("Q 流量：不是有效的数字，或超出范围：「abc」"));
+    QCOMPARE(page(0).errorLabel("atm")->text(), QStringLiteral("Patm 大气压力：不是有效的数字，或超出范围：「1,2」"));
+    QCOMPARE(page(0).errorLabel("fd")->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), page(0).edit("p1"));
+    QCOMPARE(shown(page(0), "message"), QStringLiteral("输入有误，见 P1 阀前压力、Q 流量、Patm 大气压力"));
+    QCOMPARE(shown(page(0), "result_kv"), QString());
+
+    // Mended, the value fault is the one said.
+    for (const char* suffix : {"p1", "flow"})
+        for (const auto& [field, typed] : example.texts)
+            if (QLatin1String(field) == QLatin1String(suffix)) page(0).edit(suffix)->setText(typed);
+    page(0).edit("atm")->setText(QStringLiteral("101.325"));
+    window().calculate();
+    for (const char* suffix : {"p1", "flow", "atm"}) QCOMPARE(page(0).errorLabel(suffix)->text(), QString());
+    QVERIFY2(page(0).errorLabel("fd")->text().startsWith(QStringLiteral("Fd 阀门类型修正系数：")),
+        qPrintable(page(0).errorLabel("fd")->text()));
+    QCOMPARE(shown(page(0), "message"), QStringLiteral("输入有误，见 Fd 阀门类型修正系数"));
 }
 
 void WindowTest::atmosphereIsReadOnlyForGauge() {
