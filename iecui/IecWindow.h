@@ -14,6 +14,8 @@
 
 #include <memory>
 
+#include "DecimalSeparator.h"
+
 class QSettings;
 class SizingPage;
 
@@ -21,18 +23,14 @@ namespace Ui {
 class IecWindow;
 }
 
-// The user's decimal point as the number syntax takes it: '.' unless the
-// locale's is a single ASCII character.
-char iecDecimalSeparator(const QLocale& locale);
-
 class IecWindow : public QWidget {
     Q_OBJECT
 
 public:
     // settings: where units and inputs are kept; the application's own when
     // null. The window does not own it.
-    explicit IecWindow(QSettings* settings = nullptr, char decimalSeparator = iecDecimalSeparator(QLocale::system()),
-        QWidget* parent = nullptr);
+    explicit IecWindow(QSettings* settings = nullptr,
+        char decimalSeparator = uishared::decimalSeparatorOf(QLocale::system()), QWidget* parent = nullptr);
     ~IecWindow() override;
 
     SizingPage& page(int index) const;

@@ -17,18 +17,18 @@
 #include <cmath>
 
 #include "Calculations.h"
-#include "Examples.h"
 #include "Format.h"
+#include "PageExamples.h"
 #include "ResultFormat.h"
-#include "ResultsView.h"
+#include "TextbookComparison.h"
 #include "Texts.h"
 #include "Utf8.h"
 
-using iecui::qs;
+using uishared::qs;
 
 namespace {
 
-QString fmt(double value) { return QString::fromStdString(iecui::significant(value, '.')); }
+QString fmt(double value) { return qs(iecui::significant(value, '.')); }
 
 // The textbook calculation on field texts ("p1=680") as the main window
 // would take them.
@@ -87,7 +87,7 @@ void WindowTest::examplesGiveTheLibrarysValues() {
     QCOMPARE(shown(p, "message"), QString());
     QCOMPARE(shown(p, "result_kv"), fmt(expected.kv));
     QCOMPARE(shown(p, "result_cv"), fmt(expected.cv));
-    QCOMPARE(shown(p, "result_state"), QString::fromStdString(iecui::stateText(expected)));
+    QCOMPARE(shown(p, "result_state"), qs(iecui::stateText(expected)));
     QCOMPARE(shown(p, "result_regime"), qs(iecui::regimeText(expected.regime)));
 
     // Every factor the library used, in the table's order, and no other.
@@ -174,10 +174,10 @@ void WindowTest::textbookValueBeside() {
 
     const kv::Result book = textbook(code, fields);
     const double standard = example.library().kv;
-    QCOMPARE(shown(p, "textbook_kv"), QString::fromStdString(kv::FormatResult(book.kv, '.')).trimmed());
+    QCOMPARE(shown(p, "textbook_kv"), qs(kv::FormatResult(book.kv, '.')).trimmed());
     QCOMPARE(shown(p, "textbook_state"), qs(kv::stateText(book.state)));
-    QCOMPARE(shown(p, "textbook_difference"),
-        QString::fromStdString(iecui::percentText((double(book.kv) - standard) / standard * 100, '.')));
+    QCOMPARE(
+        shown(p, "textbook_difference"), qs(iecui::percentText((double(book.kv) - standard) / standard * 100, '.')));
     QVERIFY2(shown(p, "textbook_note").contains(qs(iecui::textbookName(code.toStdString()))),
         qPrintable(shown(p, "textbook_note")));
     QVERIFY2(shown(p, "textbook_note").contains(derived), qPrintable(shown(p, "textbook_note")));
@@ -329,7 +329,7 @@ void WindowTest::decimalComma() {
     for (auto& [suffix, text] : texts) text.replace('.', ',');
     fill(page(0), texts, examples()[0].units);
     window().calculate();
-    QCOMPARE(shown(page(0), "result_kv"), QString::fromStdString(iecui::significant(examples()[0].library().kv, ',')));
+    QCOMPARE(shown(page(0), "result_kv"), qs(iecui::significant(examples()[0].library().kv, ',')));
     QVERIFY(shown(page(0), "result_kv").contains(','));
     // The other separator is a slip in that locale.
     page(0).edit("rho")->setText(QStringLiteral("965.4"));
@@ -451,7 +451,7 @@ void WindowTest::accessibleNamesAreLabels() {
     for (int index = 0; index < 3; ++index) {
         SizingPage& p = page(index);
         for (const iecui::FieldSpec& field : p.spec().fields) {
-            const QString label = QString::fromStdString(iecui::fieldLabel(field));
+            const QString label = qs(iecui::fieldLabel(field));
             QCOMPARE(p.findChild<QLabel*>(QStringLiteral("label_") + qs(field.suffix))->text(), label);
             QCOMPARE(name(p.edit(field.suffix)), label);
             if (QComboBox* chooser = p.unitChooser(field.suffix)) {
