@@ -4,7 +4,7 @@
 // formula beside the standard's value, and a report of the showing page.
 //
 // Pipeline of a calculation: the showing page's field texts and units ->
-// iecui::size -> the page's results; a bad field is said beside it (no box).
+// iecui::size -> the page's results; bad fields are said beside them (no box).
 // Enter or 计算 calculates; 复制结果 puts the report's lines on the
 // clipboard; 保存报告 writes it as a one-page PDF. The units and texts of
 // every page are kept in the settings between runs, nothing else.

@@ -34,8 +34,8 @@ public:
         const bool flowSaid =
             std::any_of(errors.begin(), errors.end(), [](const iec::Error& e) { return e.field() == "flow"; });
         if (!flowSaid && entries_.at("flow").text.find_first_not_of(' ') == std::string::npos) own.required("flow");
-        const bool gauge = std::any_of(
-            entries_.begin(), entries_.end(), [](const auto& entry) { return entry.second.unit && entry.second.unit->gauge; });
+        const bool gauge = std::any_of(entries_.begin(), entries_.end(),
+            [](const auto& entry) { return entry.second.unit && entry.second.unit->gauge; });
         const double atmosphere = gauge ? own.required("atm") : 0;
         errors.insert(errors.end(), own.errors().begin(), own.errors().end());
         if (!errors.empty()) {
@@ -45,8 +45,7 @@ public:
         }
         if (gauge) {
             atmosphere_kPa_ = toLibrary(atmosphere, unit("atm"), 0);
-            if (!(atmosphere_kPa_ > 0))
-                throw iec::Error(iec::ErrorKind::NotPositive, "atm", "atm: must be above zero");
+            if (!(atmosphere_kPa_ > 0)) throw iec::Error(iec::ErrorKind::NotPositive, "atm", "atm: must be above zero");
         }
         return in;
     }
@@ -94,9 +93,9 @@ private:
     // Where the error's field stands on the page.
     std::size_t place(const iec::Error& error) const {
         const auto fields = page_.fields;
-        return std::size_t(std::find_if(fields.begin(), fields.end(),
-                               [&](const FieldSpec& field) { return field.suffix == error.field(); }) -
-                           fields.begin());
+        return std::size_t(std::find_if(fields.begin(), fields.end(), [&](const FieldSpec& field) {
+            return field.suffix == error.field();
+        }) - fields.begin());
     }
 
     const PageSpec& page_;

@@ -60,14 +60,16 @@ Textbook compareGas(const iec::GasInput& in, FlowInput flow, double standardKv, 
         derived += "，Qn = W/rn = " + significant(qn, decimalSeparator) + " m³/h";
     else if (flow == FlowInput::ActualVolume)
         derived += "，Qn = " + significant(qn, decimalSeparator) + " m³/h";
-    return textbook("nqkv", {{"p1", in.p1_kPa}, {"p2", in.p2_kPa}, {"qn", qn}, {"rn", rn}, {"t", in.t_C}, {"fl", *in.fl}},
-        standardKv, derived);
+    return textbook("nqkv",
+        {{"p1", in.p1_kPa}, {"p2", in.p2_kPa}, {"qn", qn}, {"rn", rn}, {"t", in.t_C}, {"fl", *in.fl}}, standardKv,
+        derived);
 }
 
 Textbook compareSteam(const iec::SteamInput& in, double standardKv, char decimalSeparator) {
     const std::string_view code = in.t_C ? "ngrqt" : "nbhqt";
     if (!in.fl) return unavailable(code, "教科书新公式需要 FL（压力恢复系数），未给出");
-    std::map<std::string_view, double> values = {{"p1", in.p1_kPa}, {"p2", in.p2_kPa}, {"gs", in.w_kgh}, {"fl", *in.fl}};
+    std::map<std::string_view, double> values = {
+        {"p1", in.p1_kPa}, {"p2", in.p2_kPa}, {"gs", in.w_kgh}, {"fl", *in.fl}};
     std::string derived;
     if (in.t_C) {
         // The superheat above the IF97 saturation temperature at P1.
@@ -91,8 +93,7 @@ std::string signedPercent(double percent, char decimalSeparator) {
     // Not printf: its decimal point is the C locale's, which QApplication
     // sets from the environment.
     char buffer[400];  // the fixed digits of the largest double and more
-    const auto written =
-        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(percent), std::chars_format::fixed, 2);
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(percent), std::chars_format::fixed, 2);
     std::string digits(buffer, written.ptr);
     const bool zero = digits.find_first_not_of("0.") == std::string::npos;
     std::replace(digits.begin(), digits.end(), '.', decimalSeparator);

@@ -27,8 +27,7 @@ Entries entries(Medium medium, const Texts& texts, const Texts& units = {}) {
     return all;
 }
 
-const Texts kSteam = {
-    {"p1", "10"}, {"p2", "6"}, {"flow", "5"}, {"t", "250"}, {"xt", "0.7"}, {"atm", "101.325"}};
+const Texts kSteam = {{"p1", "10"}, {"p2", "6"}, {"flow", "5"}, {"t", "250"}, {"xt", "0.7"}, {"atm", "101.325"}};
 const Texts kSteamUnits = {{"p1", "bar.g"}, {"p2", "bar"}, {"flow", "t/h"}};
 
 TEST(PageReader, UnitsAndTheFlowField) {
@@ -37,8 +36,8 @@ TEST(PageReader, UnitsAndTheFlowField) {
     EXPECT_DOUBLE_EQ(steam.p2_kPa, 600);
     EXPECT_DOUBLE_EQ(steam.w_kgh, 5000);
     // The flow field fills the input its unit names, and only that one.
-    Texts liquid = {{"p1", "680"}, {"p2", "220"}, {"flow", "1,5"}, {"rho", "965,4"}, {"pv", "70,1"},
-        {"pc", "22120"}, {"fl", "0,9"}};
+    Texts liquid = {{"p1", "680"}, {"p2", "220"}, {"flow", "1,5"}, {"rho", "965,4"}, {"pv", "70,1"}, {"pc", "22120"},
+        {"fl", "0,9"}};
     iec::LiquidInput in = readLiquidPage(entries(Medium::Liquid, liquid, {{"flow", "t/h"}}), ',');
     EXPECT_FALSE(in.q_m3h);
     EXPECT_EQ(in.w_kgh, 1500);
