@@ -291,9 +291,14 @@ void WindowTest::everyUnreadableFieldAtOnce() {
     page(0).edit("d")->setFocus();
     QTest::keyClick(page(0).edit("d"), Qt::Key_Return);
 
-    QCOMPARE(page(0).errorLabel("p1")->text(), QStringLiteral("P1 阀前压力：必须填写"));
-    QCOMPARE(page(0).errorLabel("flow")->text(), QStringLiteral("Q 流量：不是有效的数字，或超出范围：「abc」"));
-    QCOMPARE(page(0).errorLabel("atm")->text(), QStringLiteral("Patm 大气压力：不是有效的数字，或超出范围：「1,2」"));
+    // The words are badFieldIsSaidBesideIt's to check; here, that each is said.
+    const auto says = [&](const char* suffix, iec::ErrorKind kind, const char* typed) {
+        return qs(iecui::fieldLabel(*iecui::findField(page(0).spec(), suffix))) + QStringLiteral("：") +
+               qs(iecui::errorText(iec::Error(kind, suffix, suffix), typed));
+    };
+    QCOMPARE(page(0).errorLabel("p1")->text(), says("p1", iec::ErrorKind::Missing, ""));
+    QCOMPARE(page(0).errorLabel("flow")->text(), says("flow", iec::ErrorKind::BadNumber, "abc"));
+    QCOMPARE(page(0).errorLabel("atm")->text(), says("atm", iec::ErrorKind::BadNumber, "1,2"));
     QCOMPARE(page(0).errorLabel("fd")->text(), QString());
     QCOMPARE(QApplication::focusWidget(), page(0).edit("p1"));
     QCOMPARE(shown(page(0), "message"), QStringLiteral("输入有误，见 P1 阀前压力、Q 流量、Patm 大气压力"));
