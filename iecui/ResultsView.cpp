@@ -4,6 +4,7 @@
 
 #include "Format.h"
 #include "ResultFormat.h"
+#include "TextbookComparison.h"
 #include "Texts.h"
 #include "Utf8.h"
 #include "ui_ResultsView.h"
