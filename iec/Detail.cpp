@@ -8,12 +8,14 @@
 
 namespace iec::detail {
 
-void fail(ErrorKind kind, std::string_view field, std::string_view what) {
+Error fieldError(ErrorKind kind, std::string_view field, std::string_view what) {
     std::string message(field);
     message += ": ";
     message += what;
-    throw Error(kind, std::string(field), std::move(message));
+    return Error(kind, std::string(field), std::move(message));
 }
+
+void fail(ErrorKind kind, std::string_view field, std::string_view what) { throw fieldError(kind, field, what); }
 
 void requirePositive(double v, std::string_view field) {
     if (!(v > 0)) fail(ErrorKind::NotPositive, field, "must be above zero, not " + kv::shortestText(v, '.'));

@@ -3,6 +3,8 @@
 // significant digits; an error prints error=KIND, field=SUFFIX and
 // message=TEXT and exits 1.
 // Reads lines of such arguments from standard input with "-".
+// "--arguments NAME" prints the arguments of the worked example NAME
+// (Examples.h, without the code), for the tests that run kvcalc-cli on it.
 
 #include <cstdio>
 #include <iostream>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Examples.h"
 #include "Sizing.h"
 
 namespace {
@@ -78,6 +81,14 @@ int run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--arguments") {
+        for (const iec::examples::Example* example : iec::examples::kAll)
+            if (example->name == argv[2]) {
+                std::printf("%s\n", example->arguments().c_str());
+                return 0;
+            }
+        return 2;
+    }
     if (argc == 2 && std::string(argv[1]) == "-") {
         std::string line;
         while (std::getline(std::cin, line)) {
