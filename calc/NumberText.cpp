@@ -93,15 +93,15 @@ std::string shortestText(double value, char decimalSeparator) {
 
 std::string signedFixedText(double value, int decimals, char decimalSeparator) {
     if (std::isnan(value)) return "nan";
-    // Room for the 309 integer digits of the largest double, the sign, the
-    // point and the decimals.
+    // Room for the 309 integer digits of the largest double, the point and
+    // the decimals.
     char buffer[340];
-    char* begin = buffer + 1;
-    const char* end = std::to_chars(
-        begin, buffer + sizeof buffer, value, std::chars_format::fixed, std::clamp(decimals, 0, kMostDecimals))
-                          .ptr;
-    if (*begin != '-') *--begin = '+';
-    return withSeparator(begin, end, decimalSeparator);
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed,
+        std::clamp(decimals, 0, kMostDecimals));
+    const std::string_view digits(buffer, static_cast<std::size_t>(written.ptr - buffer));
+    const std::string text = withSeparator(buffer, written.ptr, decimalSeparator);
+    if (digits.find_first_not_of("0.") == std::string_view::npos) return text;
+    return (value < 0 ? "-" : "+") + text;
 }
 
 }  // namespace kv

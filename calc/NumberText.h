@@ -28,12 +28,13 @@
 //   0.1 -> "0.1"   164.9954763704956 -> "164.9954763704956"   1 -> "1"
 //   1e22 -> "1e+22"   5e-324 -> "5e-324"   -0 -> "-0"   inf -> "inf"
 //
-// signedFixedText(value, decimals, separator): as printf's "%+.*f" in the C
-// locale: a sign always (that of the value, so -0.004 gives "-0.00"), then
-// the value correctly rounded to `decimals` places (ties to even on the
-// binary value, which is rarely a decimal tie):
-//   0.3456 -> "+0.35"   -1.2 -> "-1.20"   0 -> "+0.00"   0.125 -> "+0.12"
-//   with 0 decimals: 2.5 -> "+2"; infinities "+inf", "-inf"; NaN "nan".
+// signedFixedText(value, decimals, separator): the value correctly rounded
+// to `decimals` places (ties to even on the binary value, which is rarely a
+// decimal tie), with its sign, '+' or '-'; a text that is zero after the
+// rounding is neither above nor below and has none:
+//   0.3456 -> "+0.35"   -1.2 -> "-1.20"   0.125 -> "+0.12"   1e20 -> "+100000000000000000000.00"
+//   0, -0, -0.004 -> "0.00"   with 0 decimals: 2.5 -> "+2"
+//   infinities "+inf", "-inf"; NaN "nan".
 // `decimals` is taken from 0 to 17.
 
 #include <string>

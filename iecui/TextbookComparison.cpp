@@ -1,13 +1,12 @@
 #include "TextbookComparison.h"
 
-#include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <map>
 
 #include "Constants.h"
 #include "Errors.h"
 #include "Format.h"
+#include "NumberText.h"
 #include "Water.h"
 
 namespace iecui {
@@ -90,15 +89,7 @@ std::string_view textbookName(std::string_view code) {
 }
 
 std::string signedPercent(double percent, char decimalSeparator) {
-    // Not printf: its decimal point is the C locale's, which QApplication
-    // sets from the environment.
-    char buffer[400];  // the fixed digits of the largest double and more
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(percent), std::chars_format::fixed, 2);
-    std::string digits(buffer, written.ptr);
-    const bool zero = digits.find_first_not_of("0.") == std::string::npos;
-    std::replace(digits.begin(), digits.end(), '.', decimalSeparator);
-    if (zero || std::isnan(percent)) return digits;
-    return (percent < 0 ? "-" : "+") + digits;
+    return kv::signedFixedText(percent, 2, decimalSeparator);
 }
 
 std::string percentText(double percent, char decimalSeparator) {

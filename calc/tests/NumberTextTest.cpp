@@ -212,9 +212,12 @@ TEST(SignedFixedText, WritesTheSignAndTheRoundedDecimals) {
     } rows[] = {
         {"positive", 0.3456, 2, '.', "+0.35"},
         {"negative", -1.2, 2, '.', "-1.20"},
-        {"zero", 0.0, 2, '.', "+0.00"},
-        {"negative zero", -0.0, 2, '.', "-0.00"},
-        {"negative, rounded to zero", -0.004, 2, '.', "-0.00"},
+        // Rounded to zero, a value is neither above nor below.
+        {"zero", 0.0, 2, '.', "0.00"},
+        {"negative zero", -0.0, 2, '.', "0.00"},
+        {"negative, rounded to zero", -0.004, 2, '.', "0.00"},
+        {"positive, rounded to zero", 0.004999, 2, '.', "0.00"},
+        {"no decimals, rounded to zero", -0.5, 0, '.', "0"},
         // 0.125 and 0.375 are binary: ties to even.
         {"exact tie down", 0.125, 2, '.', "+0.12"},
         {"exact tie up", 0.375, 2, '.', "+0.38"},

@@ -374,11 +374,12 @@ void WindowTest::numbersIgnoreTheCLocale() {
     fill(page(0), texts, example.units);
     window().calculate();
     QCOMPARE(shown(page(0), "message"), QString());
-    for (const char* name : {"result_kv", "result_cv", "textbook_kv", "textbook_note"}) {
+    for (const char* name : {"result_kv", "result_cv", "textbook_kv", "textbook_difference", "textbook_note"}) {
         const QString text = shown(page(0), name);
         QVERIFY2(!text.isEmpty() && !text.contains(other), qPrintable(QStringLiteral("%1: %2").arg(name, text)));
     }
-    QVERIFY2(shown(page(0), "result_kv").contains(QLatin1Char(separator)), qPrintable(shown(page(0), "result_kv")));
+    for (const char* name : {"result_kv", "textbook_difference"})
+        QVERIFY2(shown(page(0), name).contains(QLatin1Char(separator)), qPrintable(shown(page(0), name)));
     auto* table = page(0).findChild<QTableWidget*>(QStringLiteral("factors"));
     QVERIFY(table->rowCount() > 0);
     for (int row = 0; row < table->rowCount(); ++row)
