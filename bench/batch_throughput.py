@@ -34,6 +34,7 @@ import cli_codes  # noqa: E402
 
 TIME = "/usr/bin/time"
 
+
 def field_value(rng, suffix, p1):
     if suffix == "p1":
         return f"{p1:.0f}"
