@@ -14,7 +14,6 @@ namespace iec::detail {
 
 // The error of this field, its message "field: what".
 Error fieldError(ErrorKind kind, std::string_view field, std::string_view what);
-
 [[noreturn]] void fail(ErrorKind kind, std::string_view field, std::string_view what);
 
 // Each throws Error naming the field when the value is outside its range.

@@ -1,12 +1,5 @@
 #include "Format.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
 #include "NumberText.h"
 
 namespace iecui {
