@@ -15,10 +15,12 @@ void check(const GasInput& in) {
     requirePressures(in.p1_kPa, in.p2_kPa);
     requireOneFlow(in.qn_Nm3h, "qn", in.w_kgh);
     if (!(in.t_C > -kZeroCelsius_K))
-        fail(
-            ErrorKind::BelowAbsoluteZero, "t", "must be above absolute zero (-273.15 ℃), not " + number(in.t_C) + " ℃");
+        fail(ErrorKind::BelowAbsoluteZero, "t", "must be above absolute zero (-273.15 ℃), not " + number(in.t_C) + " ℃",
+            {.value = in.t_C, .limit = -kZeroCelsius_K});
     requirePositive(in.M_kgkmol, "m");
-    if (!(in.gamma > 1)) fail(ErrorKind::NotAboveOne, "gamma", "must be above 1, not " + number(in.gamma));
+    if (!(in.gamma > 1))
+        fail(ErrorKind::NotAboveOne, "gamma", "must be above 1, not " + number(in.gamma),
+            {.value = in.gamma, .limit = 1});
     requirePositive(in.z, "z");
     requireFactor(in.xt, "xt");
     requireOptional(in.fd, "fd", requireFactor);

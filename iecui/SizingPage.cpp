@@ -82,9 +82,10 @@ void SizingPage::calculate() {
         return;
     } catch (const iec::Error& error) {
         showError(error);
-    } catch (const std::exception& error) {
-        // Not a fault of the input: said as the library says it.
-        results_->showMessage(QStringLiteral("无法计算：") + QString::fromUtf8(error.what()));
+    } catch (const std::exception&) {
+        // Not a fault of the input, and no text of the library's is Chinese:
+        // the window says only that it could not calculate.
+        results_->showMessage(QStringLiteral("无法计算：程序内部出错"));
     }
     emit calculated(false);
 }
@@ -92,11 +93,12 @@ void SizingPage::calculate() {
 void SizingPage::showError(const iec::Error& error) {
     const iecui::FieldSpec* field = iecui::findField(spec_, error.field());
     if (!field) {
-        results_->showMessage(QStringLiteral("无法计算：") + qs(iecui::errorText(error)));
+        results_->showMessage(QStringLiteral("无法计算：") + qs(iecui::errorText(error, separator_)));
         return;
     }
     const std::string typed = edit(field->suffix)->text().toStdString();
-    const QString message = qs(iecui::fieldLabel(*field)) + QStringLiteral("：") + qs(iecui::errorText(error, typed));
+    const QString message =
+        qs(iecui::fieldLabel(*field)) + QStringLiteral("：") + qs(iecui::errorText(error, separator_, typed));
     errorLabel(field->suffix)->setText(message);
     results_->showMessage(QStringLiteral("输入有误，见 ") + qs(iecui::fieldLabel(*field)));
 }

@@ -161,12 +161,14 @@ TEST(WorkedExample, ArgonSmallFlowTrim) {
     EXPECT_LT(*r.ci / (15.0 * 15.0), 0.016 * 0.865);
     EXPECT_EQ(equationNumber(r.equations.end()[-2]), "(30)-(32)");
     EXPECT_EQ(equationNumber(r.equations.back()), "(19)");
-    // Eq. (19) with FR: C = Qn/(N22 FR) √(M T1/(ΔP (p1 + p2))); accepted
-    // only when it does not exceed the trial Ci, and the trial before was
-    // refused.
+    // Eq. (19) with FR: C = Qn/(N22 FR) √(M T1/(ΔP (p1 + p2))); Ci is
+    // accepted, and is Kv, only when that C does not exceed it, and the
+    // trial before was refused.
     const double c19 = 0.46 / 17.3 * std::sqrt(39.95 * 320 / (150.0 * 410.0));
-    EXPECT_LT(relative(r.kv, c19 / *r.fr), 1e-15);
-    EXPECT_LE(r.kv, *r.ci);
+    ASSERT_TRUE(r.c_fr);
+    EXPECT_LT(relative(*r.c_fr, c19 / *r.fr), 1e-15);
+    EXPECT_EQ(r.kv, *r.ci);
+    EXPECT_LE(*r.c_fr, r.kv);
     const double turbulent = 0.46 / (24.6 * 280 * (1 - *r.x / (3 * *r.fgamma * 0.8))) * std::sqrt(39.95 * 320 / *r.x);
     EXPECT_LT(relative(*r.ci, turbulent * std::pow(1.3, r.reynoldsTrials)), 1e-12);
 }
@@ -315,7 +317,7 @@ TEST(Fittings, NoFixedPointAndTooManySteps) {
 }
 
 // Deep in laminar flow (Rev below 10) FR comes from the laminar equation
-// alone; the result is C1/FR at the accepted trial.
+// alone; the result is the accepted trial Ci, with C1/FR there beside it.
 TEST(NonTurbulent, ReynoldsNumberBelowTen) {
     const LiquidInput in{.p1_kPa = 300,
         .p2_kPa = 200,
@@ -333,8 +335,10 @@ TEST(NonTurbulent, ReynoldsNumberBelowTen) {
     EXPECT_EQ(r.regime, Regime::Laminar);
     EXPECT_LE(*r.fr, 1);
     const double c1 = 0.01 / 0.1 * std::sqrt((1260 / 999.1) / 100);
-    EXPECT_LT(relative(r.kv, c1 / *r.fr), 1e-15);
-    EXPECT_LE(r.kv, *r.ci);
+    ASSERT_TRUE(r.c_fr);
+    EXPECT_LT(relative(*r.c_fr, c1 / *r.fr), 1e-15);
+    EXPECT_EQ(r.kv, *r.ci);
+    EXPECT_LE(*r.c_fr, r.kv);
     // FR from the trim's laminar equation at the accepted Ci and Rev.
     const double ci = *r.ci;
     const double n =
@@ -346,8 +350,9 @@ TEST(NonTurbulent, ReynoldsNumberBelowTen) {
 }
 
 // The regime boundary Rev = 10000: above it turbulent with no FR; below
-// it the procedure, whose first trial Ci = 1.3 C already passes and whose
-// FR is near 1, so Kv moves by about a percent, not by the trial's 30 %.
+// it the procedure, whose first trial Ci = 1.3 C already passes with FR
+// near 1: C/FR is within a percent or two of the turbulent C, while Kv is
+// that first trial, 30 % above it.
 TEST(NonTurbulent, BoundaryOfTheTurbulentRegime) {
     LiquidInput in = example1();
     in.mu_mPas = 0.31472 * 2967025.7 / 10000 * 0.999;  // Rev just above 10000
@@ -362,8 +367,39 @@ TEST(NonTurbulent, BoundaryOfTheTurbulentRegime) {
     EXPECT_GT(*below.fr, 0.98);
     EXPECT_LT(*below.fr, 1);
     EXPECT_EQ(below.reynoldsTrials, 1);
-    EXPECT_LT(relative(below.kv, above.kv), 0.02);
-    EXPECT_GT(below.kv, above.kv);
+    ASSERT_TRUE(below.c_fr);
+    EXPECT_LT(relative(*below.c_fr, above.kv), 0.02);
+    EXPECT_GT(*below.c_fr, above.kv);
+    EXPECT_LT(relative(below.kv, 1.3 * above.kv), 1e-15);
+}
+
+// A viscous liquid through a small valve that, thin, would be choked: the
+// procedure yields the accepted trial Ci, never a Kv below the turbulent
+// one. The first trial, 1.3 · 2.381 = 3.095, passes with C/FR = 1.740.
+TEST(NonTurbulent, ViscousLiquidGetsTheAcceptedTrialCi) {
+    LiquidInput in = example2();
+    in.q_m3h = 3.6;
+    in.mu_mPas = 31.472;
+    in.d_mm = 10;
+    const Result r = sizeLiquid(in);
+    in.mu_mPas.reset();
+    const Result thin = sizeLiquid(in);
+    EXPECT_TRUE(thin.choked);
+    EXPECT_NEAR(thin.kv, 2.381, 0.0005);
+
+    EXPECT_EQ(r.regime, Regime::Transitional);
+    EXPECT_TRUE(r.choked);  // the choked test without fittings, as the thin liquid's
+    ASSERT_TRUE(r.ci && r.c_fr && r.fr);
+    EXPECT_EQ(r.kv, *r.ci);
+    EXPECT_EQ(r.cv, 1.1561 * *r.ci);
+    EXPECT_NEAR(r.kv, 3.095, 0.0005);
+    EXPECT_GT(r.kv, thin.kv);
+    EXPECT_EQ(r.reynoldsTrials, 1);
+    EXPECT_LT(relative(r.kv, 1.3 * thin.kv), 1e-15);
+    // C/FR with C of eq. (1), the non-choked turbulent equation, at FR of Ci.
+    const double c1 = 3.6 / 0.1 * std::sqrt((965.4 / 999.1) / 460);
+    EXPECT_LT(relative(*r.c_fr, c1 / *r.fr), 1e-15);
+    EXPECT_NEAR(*r.c_fr, 1.740, 0.0005);
 }
 
 // Without the quantities the Reynolds number needs, turbulent flow is

@@ -226,9 +226,10 @@ void WindowTest::badFieldIsSaidBesideIt_data() {
     QTest::newRow("FL above one") << 0 << "fl"
                                   << "1.2"
                                   << "FL 压力恢复系数：必须大于 0 且不大于 1";
-    QTest::newRow("steam below saturation") << 4 << "t"
-                                            << "150"
-                                            << "T1 阀前温度：温度低于 P1 下的饱和温度";
+    QTest::newRow("steam below saturation")
+        << 4 << "t"
+        << "150"
+        << "T1 阀前温度：温度低于此压力下蒸汽的最低温度 179.9 ℃：1000 kPa、150.0 ℃ 时阀前为水";
     QTest::newRow("below absolute zero in kelvin") << 2 << "t"
                                                    << "-1"
                                                    << "T1 阀前温度：必须高于绝对零度";
