@@ -177,8 +177,7 @@ std::string steamStateText(water::RangeError::Kind kind, const iec::ErrorValues&
         if (v.steamT_C) return "温度低于 0 ℃：超出 IF97 的范围" + aside({});
         return "压力低于 0 ℃ 时的饱和压力" + bound(" ", "kPa") + "：超出 IF97 的范围" + aside({});
     case Kind::BadPressure:
-        return "压力超出 IF97 的范围" +
-               aside(v.steamT_C ? bound("压力须不高于 ", "kPa") : bound("饱和蒸汽的压力须不高于 ", "kPa"));
+        return (v.steamT_C ? "压力超出 IF97 的范围" : "压力超出饱和蒸汽的范围") + aside(bound("范围的界限为 ", "kPa"));
     case Kind::BadTemperature:
         return "温度不是有限的数值";
     }
@@ -224,8 +223,8 @@ std::string errorText(const iec::Error& error, char decimalSeparator, std::strin
     case ErrorKind::NoConvergence:
         if (v.ci && v.fr)
             return "非湍流计算找不到流量系数：试算 Ci = " + quote(*v.ci, "m³/h") +
-                   (v.ciPerD2 ? "（Ci/d² = " + quote(*v.ciPerD2) + "）" : std::string()) + " 时 FR 为 " + quote(*v.fr) +
-                   "，超出其公式的范围";
+                   (v.ciPerD2 ? "（Ci/d² = " + quote(*v.ciPerD2, "(m³/h)/mm²") + "）" : std::string()) + "时 FR 为 " +
+                   quote(*v.fr) + "，超出其公式的范围";
         if (v.ci)
             return "非湍流计算" + (v.steps ? "在 " + std::to_string(*v.steps) + " 次试算内" : std::string()) +
                    "找不到流量系数：提高试算 Ci 时 FR 下降得比 Ci 增加得更快（最后一次试算 Ci = " +

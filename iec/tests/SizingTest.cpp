@@ -541,6 +541,53 @@ TEST(Errors, GasAndSteamInputs) {
     }
 }
 
+// The numbers a message quotes travel with the error, typed, so that the
+// window can word it: the value at fault and the bound it broke, in the
+// field's unit, and a refused steam state.
+TEST(Errors, CarryTheNumbersTheirMessagesQuote) {
+    const auto liquid = [](std::function<void(LiquidInput&)> change) {
+        return with<LiquidInput>(example1(), change, sizeLiquid);
+    };
+    SteamInput steam{.p1_kPa = 1000, .p2_kPa = 600, .w_kgh = 5000, .xt = 0.7};
+    const auto steamWith = [&](std::function<void(SteamInput&)> change) {
+        return with<SteamInput>(steam, change, sizeSteam);
+    };
+    const double saturation_C = water::saturationTemperature_K(1.0) - 273.15;
+    const struct Row {
+        const char* name;
+        std::function<Result()> size;
+        ErrorValues expected;
+    } rows[] = {
+        {"outlet above inlet", liquid([](auto& in) { in.p2_kPa = 700; }), {.value = 700, .limit = 680}},
+        {"vapour pressure above p1", liquid([](auto& in) { in.pv_kPa = 680.5; }), {.value = 680.5, .limit = 680}},
+        {"vapour pressure at pc", liquid([](auto& in) { in.pv_kPa = 22120; }), {.value = 22120, .limit = 22120}},
+        {"FL above one", liquid([](auto& in) { in.fl = 1.01; }), {.value = 1.01, .limit = 1}},
+        {"negative flow", liquid([](auto& in) { in.q_m3h = -2; }), {.value = -2, .limit = 0}},
+        {"inlet pipe narrower", liquid([](auto& in) { in.d1_mm = 149; }), {.value = 149, .limit = 150}},
+        {"below absolute zero",
+            with<GasInput>(
+                example3(), [](auto& in) { in.t_C = -300; }, sizeGas),
+            {.value = -300, .limit = -273.15}},
+        {"steam below saturation", steamWith([](auto& in) { in.t_C = 150; }),
+            {.value = 150, .limit = saturation_C, .steamP_kPa = 1000, .steamT_C = 150}},
+        {"saturated above the critical pressure", steamWith([](auto& in) { in.p1_kPa = 23000; }),
+            {.value = 23000, .limit = 22064, .steamP_kPa = 23000}},
+    };
+    for (const Row& row : rows) {
+        try {
+            row.size();
+            ADD_FAILURE() << row.name << ": no error";
+        } catch (const Error& e) {
+            const ErrorValues& v = e.values();
+            EXPECT_EQ(v.value, row.expected.value) << row.name;
+            ASSERT_TRUE(v.limit) << row.name;
+            EXPECT_NEAR(*v.limit, *row.expected.limit, 1e-9 * std::fabs(*row.expected.limit)) << row.name;
+            EXPECT_EQ(v.steamP_kPa, row.expected.steamP_kPa) << row.name;
+            EXPECT_EQ(v.steamT_C, row.expected.steamT_C) << row.name;
+        }
+    }
+}
+
 TEST(Errors, ValuesOutsideDoubleRangeAreErrorsNotNumbers) {
     struct Row {
         const char* name;
@@ -585,6 +632,10 @@ TEST(Errors, NonTurbulentProcedureWithoutAnAnswer) {
     } catch (const Error& e) {
         EXPECT_EQ(e.kind(), ErrorKind::NoConvergence) << e.message();
         EXPECT_EQ(e.field(), "");
+        // The trial at which FR left its equations' range, for the window.
+        ASSERT_TRUE(e.values().ci && e.values().ciPerD2 && e.values().fr);
+        EXPECT_LE(*e.values().fr, 0);
+        EXPECT_EQ(*e.values().ciPerD2, *e.values().ci / (50.0 * 50.0));
     }
 }
 
