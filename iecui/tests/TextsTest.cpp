@@ -98,10 +98,11 @@ TEST(ErrorText, NumbersAreTheWindowsWithItsSeparator) {
         std::function<void()> size;
         std::vector<double> quoted;
     } rows[] = {
-        {"steam above 800 ℃", [] { iec::sizeSteam(steam(1600, 5000.5)); }, {1600, 5000.5}},
+        // 16 bar, 12 bar, 10800 kg/h at 5000 ℃ and at 100 ℃ on the steam page.
+        {"steam above 800 ℃", [] { iec::sizeSteam(steam(1600, 5000)); }, {1600, 5000}},
         // IF97's saturation temperature at 1.6 MPa is 201.37 ℃.
-        {"steam as compressed liquid", [] { iec::sizeSteam(steam(1600, 100.5)); },
-            {1600, 100.5, water::saturationTemperature_K(1.6) - 273.15}},
+        {"steam as compressed liquid", [] { iec::sizeSteam(steam(1600, 100)); },
+            {1600, 100, water::saturationTemperature_K(1.6) - 273.15}},
         {"outlet above inlet",
             [] {
                 iec::sizeLiquid({.p1_kPa = 680.5,
@@ -115,8 +116,13 @@ TEST(ErrorText, NumbersAreTheWindowsWithItsSeparator) {
             {680.5, 700.25}},
         {"FL above one",
             [] {
-                iec::sizeLiquid(
-                    {.p1_kPa = 680, .p2_kPa = 220, .q_m3h = 1, .rho_kgm3 = 1000, .pv_kPa = 1, .pc_kPa = 22064, .fl = 1.5});
+                iec::sizeLiquid({.p1_kPa = 680,
+                    .p2_kPa = 220,
+                    .q_m3h = 1,
+                    .rho_kgm3 = 1000,
+                    .pv_kPa = 1,
+                    .pc_kPa = 22064,
+                    .fl = 1.5});
             },
             {1.5}},
     };
