@@ -817,6 +817,12 @@ TEST_F(Tool, HelpListsTheStandardsCodesWithTheirFieldsAndUnits) {
         }
     }
     EXPECT_NE(help.out.find("assumptions"), std::string::npos);
+    // Every key --details can print is explained, as a word of the help.
+    std::string words = help.out;
+    for (char& c : words)
+        if (c == '\n') c = ' ';
+    for (const iec::ResultFactor& factor : iec::kResultFactors)
+        EXPECT_NE(words.find(" " + std::string(factor.key) + " "), std::string::npos) << factor.key;
 }
 
 TEST_F(Tool, BatchQuotesTheStandardsMessagesThatHoldTheirCells) {
