@@ -196,10 +196,12 @@ std::string errorText(const iec::Error& error, char decimalSeparator, std::strin
     case ErrorKind::Missing:
         // Only the valve size is missing for a reason: a pipe size was given.
         return error.field() == "d" ? "给出管道内径时必须填写" : "必须填写";
+    // The value itself is beside the message, typed in the field's unit:
+    // quoted here it would be in the library's, and unnamed.
     case ErrorKind::NotPositive:
-        return "必须大于零" + quote.now(v.value);
+        return "必须大于零";
     case ErrorKind::Negative:
-        return "不能小于零" + quote.now(v.value);
+        return "不能小于零";
     case ErrorKind::AboveOne:
         return "必须大于 0 且不大于 1" + quote.now(v.value);
     case ErrorKind::NotAboveOne:
