@@ -152,8 +152,8 @@ std::string steamStateText(water::RangeError::Kind kind, const iec::ErrorValues&
         pressure = quote(*v.steamP_kPa, "kPa");
         state = v.steamT_C ? pressure + "、" + quote(*v.steamT_C, "℃") + " 的蒸汽" : pressure + " 的饱和蒸汽";
     }
-    const auto bound = [&](std::string_view before, std::string_view unit, std::string_view after = {}) {
-        return v.limit ? std::string(before) + quote(*v.limit, unit) + std::string(after) : std::string();
+    const auto bound = [&](std::string_view before, std::string_view unit) {
+        return v.limit ? std::string(before) + quote(*v.limit, unit) : std::string();
     };
     // "（1600 kPa、5000 ℃ 的蒸汽；...）"
     const auto aside = [&](std::string more) {
