@@ -11,7 +11,9 @@ standard's rows have a valve size, and half of those reducers. It then
 runs the tool on it several times with its output going to /dev/null, and
 prints the median wall time, the rows per second and the peak resident set
 size of the tool. A benchmark, not a test: it checks only that every run
-exits 0 and, once, that every row was answered.
+exits 0 and, once, that every row was answered. The codes and the fields
+each reads come from the tool's --help (cli/tests/stress/cli_codes.py, as
+for the batch stress test).
 """
 
 import argparse
@@ -24,29 +26,13 @@ import sys
 import tempfile
 import time
 
-COLUMNS = ["id", "code", "p1", "p2", "q", "r", "fl", "pc", "pv", "qn", "rn", "t", "gs", "tsh",
-           "w", "rho", "m", "gamma", "z", "xt", "fd", "mu", "d", "d1", "d2"]
+# The table of codes, beside the batch stress test; no bytecode cache in the
+# source tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cli", "tests", "stress"))
+import cli_codes  # noqa: E402
 
 TIME = "/usr/bin/time"
-
-INPUTS = {
-    "olkv": ["p1", "p2", "q", "r"],
-    "nlkv": ["p1", "p2", "q", "r", "fl", "pc", "pv"],
-    "oqkv": ["p1", "p2", "qn", "rn", "t"],
-    "nqkv": ["p1", "p2", "qn", "rn", "t", "fl"],
-    "obhqt": ["p1", "p2", "gs"],
-    "nbhqt": ["p1", "p2", "gs", "fl"],
-    "ogrqt": ["p1", "p2", "gs", "tsh"],
-    "ngrqt": ["p1", "p2", "gs", "tsh", "fl"],
-}
-
-# The standard's sizings: required fields; the valve's fields are added by
-# standard_fields().
-IEC_INPUTS = {
-    "iec-liquid": ["p1", "p2", "q", "rho", "pv", "pc", "fl"],
-    "iec-gas": ["p1", "p2", "qn", "t", "m", "gamma", "z", "xt"],
-    "iec-steam": ["p1", "p2", "w", "xt"],
-}
 
 
 def field_value(rng, suffix, p1):
@@ -114,24 +100,26 @@ def standard_fields(rng, code, p1, cells):
     return cells
 
 
-def write_input(path, rows, kinds, seed=20240601):
+def write_input(path, rows, kinds, eight, standard, seed=20240601):
+    """The rows; `eight` and `standard` are the tables of cli_codes.read()."""
     rng = random.Random(seed)
-    codes = (list(INPUTS) if kinds != "iec" else []) + (list(IEC_INPUTS) if kinds != "eight" else [])
+    codes = (list(eight.values()) if kinds != "iec" else []) + \
+        (list(standard.values()) if kinds != "eight" else [])
+    columns = ["id", "code"] + cli_codes.columns(eight, standard)
     with open(path, "w", encoding="utf-8", newline="") as out:
-        out.write(",".join(COLUMNS) + "\n")
+        out.write(",".join(columns) + "\n")
         for i in range(rows):
             code = codes[i % len(codes)]
             p1 = rng.uniform(150, 2500)
-            cells = dict.fromkeys(COLUMNS, "")
+            cells = dict.fromkeys(columns, "")
             cells["id"] = str(i)
-            cells["code"] = code
-            if code in INPUTS:
-                inputs = INPUTS[code]
+            cells["code"] = code.name
+            inputs = code.required
+            if code.name in eight:
                 for suffix in inputs:
                     cells[suffix] = field_value(rng, suffix, p1)
             else:
-                inputs = IEC_INPUTS[code]
-                standard_fields(rng, code, p1, cells)
+                standard_fields(rng, code.name, p1, cells)
             fault = rng.random()
             if fault < 0.01:
                 cells["p1"] = ""
@@ -139,7 +127,7 @@ def write_input(path, rows, kinds, seed=20240601):
                 cells["p2"] = cells["p1"]
             elif fault < 0.025:
                 cells[inputs[-1]] = '"1,5"'
-            out.write(",".join(cells[c] for c in COLUMNS) + "\n")
+            out.write(",".join(cells[c] for c in columns) + "\n")
 
 
 def run_once(tool, path, output, folder):
@@ -178,7 +166,7 @@ def main():
 
     with tempfile.TemporaryDirectory(prefix="kvcalc-bench-") as folder:
         path = os.path.join(folder, "rows.csv")
-        write_input(path, args.rows, args.codes)
+        write_input(path, args.rows, args.codes, *cli_codes.read([tool]))
         size = os.path.getsize(path)
 
         checked = os.path.join(folder, "answers.csv")

@@ -10,9 +10,17 @@ set(KVCALC_WINDOWS_PREFIX "$ENV{KVCALC_WINDOWS_PREFIX}" CACHE PATH
 set(KVCALC_WINE_DEFAULT_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(KVCALC_WINDOWS_SOURCE_DIR ${PROJECT_SOURCE_DIR}/windows)
 set(KVCALC_QT_PLUGIN_PATH "Z:${KVCALC_WINDOWS_PREFIX}/plugins")
+# The folders of Qt's DLLs and of the MinGW runtime's, on the programs' path.
+include(${CMAKE_CURRENT_LIST_DIR}/MinGWRuntime.cmake)
+kvcalc_mingw_runtime_dlls(runtime_dlls)
+set(dll_dirs ${KVCALC_WINDOWS_PREFIX}/bin)
+foreach(dll ${runtime_dlls})
+    get_filename_component(dir ${dll} DIRECTORY)
+    list(APPEND dll_dirs ${dir})
+endforeach()
+list(REMOVE_DUPLICATES dll_dirs)
 set(KVCALC_WINE_PATH "")
-foreach(dir ${KVCALC_WINDOWS_PREFIX}/bin /usr/lib/gcc/x86_64-w64-mingw32/12-posix
-            /usr/x86_64-w64-mingw32/lib)
+foreach(dir ${dll_dirs})
     string(APPEND KVCALC_WINE_PATH "Z:${dir};")
 endforeach()
 configure_file(${KVCALC_WINDOWS_SOURCE_DIR}/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run @ONLY

@@ -14,11 +14,15 @@ std::string number(double v) {
     return std::string(buffer, end);
 }
 
-void fail(ErrorKind kind, std::string_view field, std::string_view what, const ErrorValues& values) {
+Error fieldError(ErrorKind kind, std::string_view field, std::string_view what, const ErrorValues& values) {
     std::string message(field);
     message += ": ";
     message += what;
-    throw Error(kind, std::string(field), std::move(message), std::nullopt, values);
+    return Error(kind, std::string(field), std::move(message), std::nullopt, values);
+}
+
+void fail(ErrorKind kind, std::string_view field, std::string_view what, const ErrorValues& values) {
+    throw fieldError(kind, field, what, values);
 }
 
 void requirePositive(double v, std::string_view field) {

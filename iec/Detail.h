@@ -15,7 +15,9 @@ namespace iec::detail {
 // The shortest text that reads back to the same double.
 std::string number(double v);
 
-// Throws Error with the message "field: what" and the numbers it quotes.
+// The error of this field, its message "field: what", with the numbers it
+// quotes.
+Error fieldError(ErrorKind kind, std::string_view field, std::string_view what, const ErrorValues& values = {});
 [[noreturn]] void fail(ErrorKind kind, std::string_view field, std::string_view what, const ErrorValues& values = {});
 
 // Each throws Error naming the field when the value is outside its range.

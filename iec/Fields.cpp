@@ -56,41 +56,39 @@ const std::array<Field, 10> kSteamFields = {{
     {"d2", "mm", "downstream pipe inner diameter", false},
 }};
 
-namespace {
-
-class Reader {
-public:
-    Reader(const FieldReader& read, char separator) : read_(read), separator_(separator) {}
-
-    std::optional<double> optional(std::string_view suffix) const {
-        const std::string text = read_(suffix);
-        if (text.find_first_not_of(' ') == std::string::npos) return std::nullopt;
-        kv::Extended value;
-        try {
-            value = kv::StrToFloat(text, separator_);
-        } catch (const kv::EConvertError& e) {
-            detail::fail(ErrorKind::BadNumber, suffix, e.message());
-        }
-        if (std::fabs(value) > static_cast<kv::Extended>(DBL_MAX))
-            detail::fail(ErrorKind::BadNumber, suffix, "'" + text + "' is beyond the range of a double");
-        return static_cast<double>(value);
+std::optional<double> FieldNumbers::optional(std::string_view suffix) {
+    const std::string text = read_(suffix);
+    if (text.find_first_not_of(' ') == std::string::npos) return std::nullopt;
+    kv::Extended value;
+    try {
+        value = kv::StrToFloat(text, separator_);
+    } catch (const kv::EConvertError& e) {
+        errors_.push_back(detail::fieldError(ErrorKind::BadNumber, suffix, e.message()));
+        return std::nullopt;
     }
-
-    double required(std::string_view suffix) const {
-        const std::optional<double> v = optional(suffix);
-        if (!v) detail::fail(ErrorKind::Missing, suffix, "required, but empty or not given");
-        return *v;
+    // Checked before the conversion, which is undefined beyond double's range.
+    if (std::fabs(value) > static_cast<kv::Extended>(DBL_MAX)) {
+        errors_.push_back(
+            detail::fieldError(ErrorKind::BadNumber, suffix, "'" + text + "' is beyond the range of a double"));
+        return std::nullopt;
     }
+    return static_cast<double>(value);
+}
 
-private:
-    const FieldReader& read_;
-    char separator_;
-};
+double FieldNumbers::required(std::string_view suffix) {
+    const std::size_t before = errors_.size();
+    const std::optional<double> value = optional(suffix);
+    if (!value && errors_.size() == before)
+        errors_.push_back(detail::fieldError(ErrorKind::Missing, suffix, "required, but empty or not given"));
+    return value.value_or(0);
+}
 
-}  // namespace
+void FieldNumbers::check() const {
+    if (!errors_.empty()) throw FieldErrors(errors_);
+}
 
 LiquidInput readLiquid(const FieldReader& read, char decimalSeparator) {
-    const Reader f(read, decimalSeparator);
+    FieldNumbers f(read, decimalSeparator);
     LiquidInput in;
     in.p1_kPa = f.required("p1");
     in.p2_kPa = f.required("p2");
@@ -105,11 +103,12 @@ LiquidInput readLiquid(const FieldReader& read, char decimalSeparator) {
     in.d_mm = f.optional("d");
     in.d1_mm = f.optional("d1");
     in.d2_mm = f.optional("d2");
+    f.check();
     return in;
 }
 
 GasInput readGas(const FieldReader& read, char decimalSeparator) {
-    const Reader f(read, decimalSeparator);
+    FieldNumbers f(read, decimalSeparator);
     GasInput in;
     in.p1_kPa = f.required("p1");
     in.p2_kPa = f.required("p2");
@@ -126,11 +125,12 @@ GasInput readGas(const FieldReader& read, char decimalSeparator) {
     in.d_mm = f.optional("d");
     in.d1_mm = f.optional("d1");
     in.d2_mm = f.optional("d2");
+    f.check();
     return in;
 }
 
 SteamInput readSteam(const FieldReader& read, char decimalSeparator) {
-    const Reader f(read, decimalSeparator);
+    FieldNumbers f(read, decimalSeparator);
     SteamInput in;
     in.p1_kPa = f.required("p1");
     in.p2_kPa = f.required("p2");
@@ -142,6 +142,7 @@ SteamInput readSteam(const FieldReader& read, char decimalSeparator) {
     in.d_mm = f.optional("d");
     in.d1_mm = f.optional("d1");
     in.d2_mm = f.optional("d2");
+    f.check();
     return in;
 }
 

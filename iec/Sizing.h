@@ -302,6 +302,25 @@ private:
 // Each checks its input (throwing Error with the field at fault), sizes the
 // valve and returns the result; no number leaves unless every iteration
 // converged.
+//
+// The annex's four worked examples (Examples.h, in kvcalc-cli's fields;
+// each pinned by a test of its name, WorkedExample.*):
+//   waterGlobeValve   kvcalc-cli iec-liquid p1=680 p2=220 q=360 rho=965.4 pv=70.1
+//                     pc=22120 fl=0.9 fd=0.46 mu=0.3147204 d=150
+//                     Kv 165.0, FF 0.9442, non-choked, turbulent (Rev 2.967e+06);
+//                     the annex prints Kv 165 and FF 0.944
+//   waterBallValve    the same with fl=0.6 fd=0.98 d=100
+//                     Kv 238.1, choked, turbulent; the annex prints 238
+//   carbonDioxide     kvcalc-cli iec-gas p1=680 p2=310 qn=3800 t=159.85 m=44.01
+//                     gamma=1.30 z=0.988 xt=0.60 fd=0.42 fl=0.85 mu=0.014665
+//                     d=50 d1=80 d2=100
+//                     Kv 70.89, FP 0.8669, xTP 0.6253, Y 0.6876, non-choked,
+//                     turbulent
+//   argon             kvcalc-cli iec-gas p1=280 p2=130 qn=0.46 t=46.85 m=39.95
+//                     gamma=1.67 z=1 xt=0.8 fd=0.07 fl=0.98 mu=0.05625 d=15
+//                     Kv 0.02018, transitional (Rev 497.6, FR 0.6007), Ci 0.02145
+// The last two are this code's values, checked step by step by hand in the
+// tests and against python3-fluids.
 Result sizeLiquid(const LiquidInput& in);
 Result sizeGas(const GasInput& in);
 Result sizeSteam(const SteamInput& in);
@@ -324,11 +343,46 @@ extern const std::array<Field, 10> kSteamFields;   // p1 p2 w xt t fd fl d d1 d2
 // spaces only) means "not given".
 using FieldReader = std::function<std::string(std::string_view suffix)>;
 
-// Read every field of a sizing by the program's number syntax (kv::StrToFloat
-// with this decimal separator) and convert to double. A text outside the
-// syntax, or a value beyond double's range, throws Error{BadNumber, suffix}
-// whose message quotes the text; a required field not given throws
-// Error{Missing, suffix}. The values themselves are checked by the sizing.
+// Every field that could not be read, in the order read. It is itself the
+// first of them, so that a caller who says one error at a time (kvcalc-cli)
+// catches it as an Error; a window says each beside its field.
+class FieldErrors : public Error {
+public:
+    // Not empty.
+    explicit FieldErrors(std::vector<Error> errors) : Error(errors.at(0)), errors_(std::move(errors)) {}
+    const std::vector<Error>& errors() const { return errors_; }
+
+private:
+    std::vector<Error> errors_;
+};
+
+// The one number reader of fields: the program's number syntax
+// (kv::StrToFloat with this decimal separator), converted to double. A text
+// outside the syntax, or a value beyond double's range, is Error{BadNumber,
+// suffix} whose message quotes the text; a required field not given is
+// Error{Missing, suffix}. Neither stops the reading: each error is kept, and
+// check() throws them together, so that every bad field is known at once.
+class FieldNumbers {
+public:
+    FieldNumbers(FieldReader read, char decimalSeparator) : read_(std::move(read)), separator_(decimalSeparator) {}
+
+    // Empty when not given or not readable.
+    std::optional<double> optional(std::string_view suffix);
+    // 0 when not given or not readable.
+    double required(std::string_view suffix);
+
+    const std::vector<Error>& errors() const { return errors_; }
+    // Throws FieldErrors when some field could not be read.
+    void check() const;
+
+private:
+    FieldReader read_;
+    char separator_;
+    std::vector<Error> errors_;
+};
+
+// Read every field of a sizing by FieldNumbers and throw FieldErrors when
+// any could not be read. The values themselves are checked by the sizing.
 LiquidInput readLiquid(const FieldReader& read, char decimalSeparator);
 GasInput readGas(const FieldReader& read, char decimalSeparator);
 SteamInput readSteam(const FieldReader& read, char decimalSeparator);

@@ -13,16 +13,10 @@
 
 #include "ResultsView.h"
 #include "SizingPage.h"
+#include "Utf8.h"
 #include "ui_IecWindow.h"
 
-char iecDecimalSeparator(const QLocale& locale) {
-    // Field texts reach the number syntax as UTF-8, where only an ASCII
-    // character is one byte; a separator outside ASCII could never match a
-    // typed one.
-    const QString point = locale.decimalPoint();
-    if (point.size() == 1 && point.front().unicode() < 0x80) return static_cast<char>(point.front().unicode());
-    return '.';
-}
+using uishared::qs;
 
 IecWindow::IecWindow(QSettings* settings, char decimalSeparator, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::IecWindow>()),
@@ -75,8 +69,7 @@ void IecWindow::saveReport() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString suggested = QDir(folder).filePath(
         QStringLiteral("kv-%1-%2.pdf")
-            .arg(QString::fromUtf8(currentPage().spec().key.data(), qsizetype(currentPage().spec().key.size())),
-                QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmm"))));
+            .arg(qs(currentPage().spec().key), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmm"))));
     const QString path =
         QFileDialog::getSaveFileName(this, QStringLiteral("保存报告"), suggested, QStringLiteral("PDF 文件 (*.pdf)"));
     if (path.isEmpty()) return;

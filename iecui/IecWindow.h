@@ -4,7 +4,7 @@
 // formula beside the standard's value, and a report of the showing page.
 //
 // Pipeline of a calculation: the showing page's field texts and units ->
-// iecui::size -> the page's results; a bad field is said beside it (no box).
+// iecui::size -> the page's results; bad fields are said beside them (no box).
 // Enter or 计算 calculates; 复制结果 puts the report's lines on the
 // clipboard; 保存报告 writes it as a one-page PDF. The units and texts of
 // every page are kept in the settings between runs, nothing else.
@@ -14,6 +14,8 @@
 
 #include <memory>
 
+#include "DecimalSeparator.h"
+
 class QSettings;
 class SizingPage;
 
@@ -21,18 +23,14 @@ namespace Ui {
 class IecWindow;
 }
 
-// The user's decimal point as the number syntax takes it: '.' unless the
-// locale's is a single ASCII character.
-char iecDecimalSeparator(const QLocale& locale);
-
 class IecWindow : public QWidget {
     Q_OBJECT
 
 public:
     // settings: where units and inputs are kept; the application's own when
     // null. The window does not own it.
-    explicit IecWindow(QSettings* settings = nullptr, char decimalSeparator = iecDecimalSeparator(QLocale::system()),
-        QWidget* parent = nullptr);
+    explicit IecWindow(QSettings* settings = nullptr,
+        char decimalSeparator = uishared::decimalSeparatorOf(QLocale::system()), QWidget* parent = nullptr);
     ~IecWindow() override;
 
     SizingPage& page(int index) const;

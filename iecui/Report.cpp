@@ -9,11 +9,13 @@
 
 #include "Format.h"
 #include "ResultFormat.h"
-#include "ResultsView.h"
+#include "TextbookComparison.h"
 #include "Texts.h"
 #include "Utf8.h"
 
 namespace iecui {
+
+using uishared::qs;
 
 namespace {
 

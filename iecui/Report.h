@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "Media.h"
+#include "PageSizing.h"
 
 namespace iecui {
 

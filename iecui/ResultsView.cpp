@@ -2,40 +2,14 @@
 
 #include <QTableWidgetItem>
 
-#include <cstdio>
-
 #include "Format.h"
 #include "ResultFormat.h"
+#include "TextbookComparison.h"
 #include "Texts.h"
 #include "Utf8.h"
 #include "ui_ResultsView.h"
 
-using iecui::qs;
-
-namespace iecui {
-
-std::string_view textbookName(std::string_view code) {
-    if (code == "nlkv") return "液体新公式";
-    if (code == "nqkv") return "气体新公式";
-    if (code == "nbhqt") return "饱和蒸汽新公式";
-    if (code == "ngrqt") return "过热蒸汽新公式";
-    return code;
-}
-
-std::string signedPercent(double percent, char decimalSeparator) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%+.2f", percent);
-    std::string text = buffer;
-    for (char& c : text)
-        if (c == '.') c = decimalSeparator;
-    return text;
-}
-
-std::string percentText(double percent, char decimalSeparator) {
-    return signedPercent(percent, decimalSeparator) + " %";
-}
-
-}  // namespace iecui
+using uishared::qs;
 
 ResultsView::ResultsView(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::ResultsView>()) {
     ui->setupUi(this);

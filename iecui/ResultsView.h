@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "Media.h"
+#include "PageSizing.h"
 
 namespace Ui {
 class ResultsView;
@@ -28,11 +28,3 @@ public:
 private:
     std::unique_ptr<Ui::ResultsView> ui;
 };
-
-namespace iecui {
-// "液体新公式" for "nlkv", and so on.
-std::string_view textbookName(std::string_view code);
-// "+3.50": two decimals, with its sign; and "+3.50 %".
-std::string signedPercent(double percent, char decimalSeparator);
-std::string percentText(double percent, char decimalSeparator);
-}  // namespace iecui

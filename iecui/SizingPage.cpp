@@ -4,8 +4,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
+#include <QStringList>
 
 #include <stdexcept>
+#include <vector>
 
 #include "Format.h"
 #include "ResultsView.h"
@@ -15,7 +17,7 @@
 #include "ui_LiquidPage.h"
 #include "ui_SteamPage.h"
 
-using iecui::qs;
+using uishared::qs;
 
 namespace {
 
@@ -80,8 +82,12 @@ void SizingPage::calculate() {
         lastEntries_ = std::move(typed);
         emit calculated(true);
         return;
+    } catch (const iec::FieldErrors& errors) {
+        showErrors(errors.errors());
+        // The first in the page's order, to be mended first.
+        if (QLineEdit* first = edit(errors.field())) first->setFocus();
     } catch (const iec::Error& error) {
-        showError(error);
+        showErrors({error});
     } catch (const std::exception&) {
         // Not a fault of the input, and no text of the library's is Chinese:
         // the window says only that it could not calculate.
@@ -90,17 +96,22 @@ void SizingPage::calculate() {
     emit calculated(false);
 }
 
-void SizingPage::showError(const iec::Error& error) {
-    const iecui::FieldSpec* field = iecui::findField(spec_, error.field());
-    if (!field) {
-        results_->showMessage(QStringLiteral("无法计算：") + qs(iecui::errorText(error, separator_)));
-        return;
+void SizingPage::showErrors(const std::vector<iec::Error>& errors) {
+    QStringList faulty;
+    for (const iec::Error& error : errors) {
+        const iecui::FieldSpec* field = iecui::findField(spec_, error.field());
+        if (!field) {
+            // No one field is at fault: the whole sentence, in the results.
+            results_->showMessage(QStringLiteral("无法计算：") + qs(iecui::errorText(error, separator_)));
+            return;
+        }
+        const QString label = qs(iecui::fieldLabel(*field));
+        const std::string typed = edit(field->suffix)->text().toStdString();
+        errorLabel(field->suffix)
+            ->setText(label + QStringLiteral("：") + qs(iecui::errorText(error, separator_, typed)));
+        faulty << label;
     }
-    const std::string typed = edit(field->suffix)->text().toStdString();
-    const QString message =
-        qs(iecui::fieldLabel(*field)) + QStringLiteral("：") + qs(iecui::errorText(error, separator_, typed));
-    errorLabel(field->suffix)->setText(message);
-    results_->showMessage(QStringLiteral("输入有误，见 ") + qs(iecui::fieldLabel(*field)));
+    results_->showMessage(QStringLiteral("输入有误，见 ") + faulty.join(QStringLiteral("、")));
 }
 
 void SizingPage::clearErrors() {

@@ -3,17 +3,19 @@
 // with a unit chooser, and the results beside them.
 //
 // Pipeline of a calculation: field texts and units -> iecui::size (the
-// library, then the textbook formula) -> ResultsView. A bad field: its
-// message beside it, naming it, the results cleared, every text kept.
-// Nothing is thrown out of here into Qt.
+// library, then the textbook formula) -> ResultsView. Bad fields: each
+// field that cannot be read with its message beside it, naming it, and the
+// focus in the first; or else the one value at fault; the results cleared,
+// every text kept. Nothing is thrown out of here into Qt.
 
 #include <QString>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
-#include "Media.h"
+#include "PageSizing.h"
 #include "Report.h"
 
 class QComboBox;
@@ -65,7 +67,8 @@ private:
     iecui::Entries entries() const;
     const iecui::Unit& chosenUnit(const iecui::FieldSpec& field) const;
     void clearErrors();
-    void showError(const iec::Error& error);
+    // Each beside its field, and the fields named in the results.
+    void showErrors(const std::vector<iec::Error>& errors);
 
     const iecui::PageSpec& spec_;
     char separator_ = '.';

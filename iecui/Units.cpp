@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "Constants.h"
+
 namespace iecui {
 
 namespace {
@@ -36,7 +38,7 @@ constexpr std::array kSteamFlow = {
 };
 constexpr std::array kTemperature = {
     Unit{"C", "℃", 1, 0, false, FlowInput::None},
-    Unit{"K", "K", 1, -kNormalTemperature_K, false, FlowInput::None},
+    Unit{"K", "K", 1, -iec::kZeroCelsius_K, false, FlowInput::None},
 };
 constexpr std::array kLength = {Unit{"mm", "mm", 1, 0, false, FlowInput::None}};
 constexpr std::array kDensity = {Unit{"kg/m3", "kg/m³", 1, 0, false, FlowInput::None}};
@@ -87,7 +89,7 @@ double toLibrary(double value, const Unit& unit, double atmosphere_kPa) {
 }
 
 double normalFlow_Nm3h(double q_m3h, double p1_kPa, double t1_C, double z) {
-    return q_m3h * (p1_kPa / kNormalPressure_kPa) * (kNormalTemperature_K / (t1_C + kNormalTemperature_K)) / z;
+    return q_m3h * (p1_kPa / iec::kNormalP_kPa) * (iec::kNormalT_K / (t1_C + iec::kZeroCelsius_K)) / z;
 }
 
 }  // namespace iecui

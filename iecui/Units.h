@@ -53,9 +53,4 @@ double toLibrary(double value, const Unit& unit, double atmosphere_kPa);
 // the ideal-gas density at the normal state.
 double normalFlow_Nm3h(double q_m3h, double p1_kPa, double t1_C, double z);
 
-inline constexpr double kNormalPressure_kPa = 101.325;
-inline constexpr double kNormalTemperature_K = 273.15;
-// Molar volume of an ideal gas at the normal state, m³/kmol (L/mol).
-inline constexpr double kNormalMolarVolume_m3kmol = 22.414;
-
 }  // namespace iecui

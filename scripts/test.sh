@@ -1,11 +1,37 @@
 #!/bin/sh
-# Sets everything up and runs every test: the layout check of the C++ files,
-# the CI build (warnings are errors) with the install checks, a second build
-# with AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzzing run
-# (about a minute), and the Windows build with its tests under Wine, its zip
-# and its installer (scripts/build-windows.sh; Qt for Windows is built once
-# per machine).
+# Sets everything up and runs every test, the Windows build's under Wine
+# too; the usage below says what it runs.
 set -eu
+usage() {
+    cat <<'USAGE'
+usage: scripts/test.sh [--no-windows]
+
+Installs the missing Debian packages (packages.txt) and runs every test:
+  - the layout of the C++ files (scripts/format.sh --check);
+  - the ci build (warnings are errors), all its tests (ctest --preset ci,
+    the long stress, monkey, desktop and accessibility ones too) and the
+    install checks (scripts/check-install.sh);
+  - the asan build (AddressSanitizer, UndefinedBehaviorSanitizer) and all
+    its tests (ctest --preset asan);
+  - a bounded fuzzing run of about a minute (scripts/fuzz.sh 20);
+  - the Windows build (scripts/build-windows.sh): it installs
+    packages-windows.txt, enables Debian's source packages in apt's
+    sources when none are, builds Qt for Windows once per machine, runs the
+    Windows tests under Wine and writes the zip and the installer to dist/.
+About 30 minutes on a new machine.
+
+  --no-windows  everything but the Windows build: the Linux-only loop
+  -h, --help    this text
+USAGE
+}
+windows=true
+for arg in "$@"; do
+    case $arg in
+        --no-windows) windows=false ;;
+        -h|--help) usage; exit 0 ;;
+        *) usage >&2; exit 2 ;;
+    esac
+done
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 
@@ -24,4 +50,6 @@ ctest --preset asan
 
 scripts/fuzz.sh 20
 
-scripts/build-windows.sh
+if $windows; then
+    scripts/build-windows.sh
+fi

@@ -11,6 +11,7 @@
 #include <exception>
 
 #include "Errors.h"
+#include "Utf8.h"
 
 namespace kv::ui {
 
@@ -22,10 +23,10 @@ void runGuarded(Handler&& handler) noexcept {
     try {
         handler();
     } catch (const ECalcError& error) {
-        showError(QString::fromStdString(boxText(error)));
+        showError(uishared::qs(boxText(error)));
     } catch (const std::exception& error) {
         // Not a calculation's failure, so no full stop is added to its text.
-        showError(QString::fromUtf8(error.what()));
+        showError(uishared::qs(error.what()));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "Calculations.h"
+#include "Utf8.h"
 
 namespace kv::ui {
 namespace {
@@ -23,9 +24,7 @@ QString unitOf(std::string_view suffix) {
 }
 
 QLineEdit* fieldOf(QWidget& window, std::string_view code, std::string_view suffix) {
-    return window.findChild<QLineEdit*>(QStringLiteral("edit_%1_%2")
-                                            .arg(QLatin1String(code.data(), qsizetype(code.size())),
-                                                QLatin1String(suffix.data(), qsizetype(suffix.size()))));
+    return window.findChild<QLineEdit*>(QStringLiteral("edit_%1_%2").arg(uishared::qs(code), uishared::qs(suffix)));
 }
 
 }  // namespace

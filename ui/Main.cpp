@@ -16,23 +16,10 @@
 #include "ErrorHandler.h"
 #include "FieldDescriptions.h"
 #include "ResultPanel.h"
+#include "Utf8.h"
 #include "ui_Main.h"
 
-char decimalSeparatorOf(const QLocale& locale) {
-    // Field texts reach the calculations as UTF-8, where only an ASCII
-    // character is a single byte; a separator outside ASCII could never match
-    // a typed one, so such a locale falls back to '.'.
-    const QString point = locale.decimalPoint();
-    if (point.size() == 1 && point.front().unicode() < 0x80) return static_cast<char>(point.front().unicode());
-    return '.';
-}
-
-namespace {
-
-// Codes and suffixes are ASCII.
-QLatin1String latin1(std::string_view text) { return QLatin1String(text.data(), qsizetype(text.size())); }
-
-}  // namespace
+using uishared::qs;
 
 TMain_Form::TMain_Form(char decimalSeparator, QWidget* parent)
     // A fixed dialog frame: caption, system menu and close box only.
@@ -99,13 +86,13 @@ void TMain_Form::calculate(std::string_view code) {
         const kv::Fields fields(
             [&](std::string_view suffix) { return field(code, suffix).text().toStdString(); }, decimalSeparator_);
         const kv::Result result = calculation->run(fields);
-        field(code, "result").setText(QString::fromStdString(result.text));
+        field(code, "result").setText(qs(result.text));
         resultPanel_->record(code, result);
     });
 }
 
 QLineEdit& TMain_Form::field(std::string_view code, std::string_view suffix) const {
-    const QString name = QStringLiteral("edit_%1_%2").arg(latin1(code), latin1(suffix));
+    const QString name = QStringLiteral("edit_%1_%2").arg(qs(code), qs(suffix));
     auto* edit = findChild<QLineEdit*>(name);
     if (!edit) throw std::logic_error("no field " + name.toStdString());
     return *edit;
@@ -115,7 +102,7 @@ void TMain_Form::clickShowingButton() {
     // Every calculation's button is Btn_ and its code; a hidden page's
     // button is never visible to the window.
     for (const kv::Calculation& calculation : kv::calculations()) {
-        auto* button = findChild<BitBtn*>(QStringLiteral("Btn_") + latin1(calculation.code));
+        auto* button = findChild<BitBtn*>(QStringLiteral("Btn_") + qs(calculation.code));
         if (button && button->isVisibleTo(this)) {
             button->click();
             return;

@@ -19,6 +19,8 @@
 #include <memory>
 #include <string_view>
 
+#include "DecimalSeparator.h"
+
 class QLineEdit;
 class ResultPanel;
 
@@ -26,17 +28,14 @@ namespace Ui {
 class TMain_Form;
 }
 
-// The user's decimal point as the calculations take it: '.' unless the
-// locale's is a single ASCII character.
-char decimalSeparatorOf(const QLocale& locale);
-
 class TMain_Form : public QWidget {
     Q_OBJECT
 
 public:
     // The separator is the user's, read once when the window is created,
     // unless one is given.
-    explicit TMain_Form(char decimalSeparator = decimalSeparatorOf(QLocale::system()), QWidget* parent = nullptr);
+    explicit TMain_Form(
+        char decimalSeparator = uishared::decimalSeparatorOf(QLocale::system()), QWidget* parent = nullptr);
     ~TMain_Form() override;
 
 public slots:

@@ -4,11 +4,13 @@
 #include <QStatusBar>
 #include <QTabWidget>
 
+#include "Utf8.h"
+
+using uishared::qs;
+
 namespace {
 
-QString resultFieldName(std::string_view code) {
-    return QStringLiteral("edit_%1_result").arg(QLatin1String(code.data(), qsizetype(code.size())));
-}
+QString resultFieldName(std::string_view code) { return QStringLiteral("edit_%1_result").arg(qs(code)); }
 
 }  // namespace
 
@@ -32,8 +34,8 @@ QString ResultPanel::textOf(const kv::Result& result, char decimalSeparator) {
     const std::string_view state = kv::stateText(result.state);
     // Cv is formatted like the result; its padding to five characters is
     // for a field, not for running text.
-    const QString cv = QString::fromStdString(kv::cvText(result.kv, decimalSeparator)).trimmed();
-    QString text = QString::fromUtf8(state.data(), qsizetype(state.size()));
+    const QString cv = qs(kv::cvText(result.kv, decimalSeparator)).trimmed();
+    QString text = qs(state);
     if (!cv.isEmpty()) text += (text.isEmpty() ? QString() : QStringLiteral("   ")) + QStringLiteral("Cv = ") + cv;
     return text;
 }

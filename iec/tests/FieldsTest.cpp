@@ -119,6 +119,45 @@ TEST(Fields, HostileTextsNameTheirField) {
     }
 }
 
+// Every field that cannot be read is known at once, in the order read; as
+// an Error the whole is the first of them, which kvcalc-cli says alone. A
+// value out of range (fd above one) is no read error: the sizing says it.
+TEST(Fields, EveryUnreadableFieldAtOnce) {
+    Texts texts = kLiquid;
+    texts["p1"] = "";
+    texts["q"] = "abc";
+    texts["rho"] = "1e400";
+    texts.erase("fl");
+    texts["fd"] = "1.5";
+    struct Expected {
+        ErrorKind kind;
+        const char* field;
+        const char* message;
+    };
+    const Expected expected[] = {
+        {ErrorKind::Missing, "p1", "p1: required, but empty or not given"},
+        {ErrorKind::BadNumber, "q", "q: 'abc' is not a valid floating point value"},
+        {ErrorKind::BadNumber, "rho", "rho: '1e400' is beyond the range of a double"},
+        {ErrorKind::Missing, "fl", "fl: required, but empty or not given"},
+    };
+    try {
+        readLiquid(reader(texts), '.');
+        ADD_FAILURE() << "no error";
+    } catch (const FieldErrors& e) {
+        ASSERT_EQ(e.errors().size(), std::size(expected));
+        for (std::size_t i = 0; i < std::size(expected); ++i) {
+            EXPECT_EQ(e.errors()[i].kind(), expected[i].kind) << expected[i].field;
+            EXPECT_EQ(e.errors()[i].field(), expected[i].field);
+            EXPECT_EQ(e.errors()[i].message(), expected[i].message);
+        }
+        const Error& first = e;
+        EXPECT_EQ(first.kind(), ErrorKind::Missing);
+        EXPECT_EQ(first.field(), "p1");
+        EXPECT_EQ(first.message(), expected[0].message);
+        EXPECT_STREQ(first.what(), expected[0].message);
+    }
+}
+
 // The whole path, texts to Kv, for each code.
 TEST(Fields, TextsToResult) {
     EXPECT_NEAR(sizeLiquid(readLiquid(reader(kLiquid), '.')).kv, 165, 0.5);

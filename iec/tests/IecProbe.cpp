@@ -4,6 +4,8 @@
 // error prints error=KIND, field=SUFFIX and message=TEXT and exits 1.
 // Reads lines of such arguments from standard input with "-".
 // "--factors" prints the factors' keys, one a line, in the table's order.
+// "--arguments NAME" prints the arguments of the worked example NAME
+// (Examples.h, without the code), for the tests that run kvcalc-cli on it.
 
 #include <cstdio>
 #include <iostream>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Examples.h"
 #include "Sizing.h"
 
 namespace {
@@ -64,6 +67,14 @@ int main(int argc, char** argv) {
         for (const iec::ResultFactor& factor : iec::kResultFactors)
             std::printf("%.*s\n", static_cast<int>(factor.key.size()), factor.key.data());
         return 0;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--arguments") {
+        for (const iec::examples::Example* example : iec::examples::kAll)
+            if (example->name == argv[2]) {
+                std::printf("%s\n", example->arguments().c_str());
+                return 0;
+            }
+        return 2;
     }
     if (argc == 2 && std::string(argv[1]) == "-") {
         std::string line;

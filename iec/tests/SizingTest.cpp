@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "Examples.h"
 #include "Factors.h"
 #include "Iteration.h"
 #include "Sizing.h"
@@ -16,65 +17,11 @@
 namespace iec {
 namespace {
 
-// Water at 90 ℃ through a 150 mm globe valve (parabolic plug, flow to
-// open): the standard's first liquid example.
-LiquidInput example1() {
-    return {.p1_kPa = 680,
-        .p2_kPa = 220,
-        .q_m3h = 360,
-        .rho_kgm3 = 965.4,
-        .pv_kPa = 70.1,
-        .pc_kPa = 22120,
-        .fl = 0.9,
-        .fd = 0.46,
-        .mu_mPas = 3.26e-7 * 965.4 * 1e3,  // ν = 3.26e-7 m²/s
-        .d_mm = 150};
-}
-
-// The same water through a 100 mm segmented ball valve: choked.
-LiquidInput example2() {
-    LiquidInput in = example1();
-    in.fl = 0.6;
-    in.fd = 0.98;
-    in.d_mm = 100;
-    return in;
-}
-
-// Carbon dioxide at 433 K through a 50 mm rotary eccentric plug valve
-// between an 80 mm inlet and a 100 mm outlet pipe.
-GasInput example3() {
-    return {.p1_kPa = 680,
-        .p2_kPa = 310,
-        .qn_Nm3h = 3800,
-        .t_C = 433 - 273.15,
-        .M_kgkmol = 44.01,
-        .gamma = 1.30,
-        .z = 0.988,
-        .xt = 0.60,
-        .fd = 0.42,
-        .fl = 0.85,
-        .mu_mPas = 1.4665e-2,
-        .d_mm = 50,
-        .d1_mm = 80,
-        .d2_mm = 100};
-}
-
-// Argon at 320 K through a small-flow trim (tapered needle plug) in a
-// 15 mm valve.
-GasInput example4() {
-    return {.p1_kPa = 280,
-        .p2_kPa = 130,
-        .qn_Nm3h = 0.46,
-        .t_C = 320 - 273.15,
-        .M_kgkmol = 39.95,
-        .gamma = 1.67,
-        .z = 1.0,
-        .xt = 0.8,
-        .fd = 0.07,
-        .fl = 0.98,
-        .mu_mPas = 5.625e-2,
-        .d_mm = 15};
-}
+// The annex's examples in its order (Examples.h), as the tests below take them.
+constexpr auto example1 = &examples::waterGlobeValve;
+constexpr auto example2 = &examples::waterBallValve;
+constexpr auto example3 = &examples::carbonDioxide;
+constexpr auto example4 = &examples::argon;
 
 // Water at 15 ℃ (relative density 1) through a valve with FL = 1 and no
 // vapour pressure: liquid cases whose C is plain arithmetic.
@@ -92,15 +39,16 @@ double relative(double a, double b) { return std::fabs(a - b) / std::fabs(b); }
 // C = 165 and ν = 3.26·10⁻⁷ m²/s (2 966 985). The printed results of the
 // carbon-dioxide and argon examples could not be found reliably, so those
 // examples are checked step by step against hand calculation here and
-// against python3-fluids in compare_with_fluids.py.
-TEST(WorkedExample, WaterNonChokedTurbulent) {
+// against python3-fluids in compare_with_fluids.py. Each test also pins the
+// four digits Sizing.h gives for its example.
+TEST(WorkedExample, WaterGlobeValve) {
     const Result r = sizeLiquid(example1());
-    EXPECT_NEAR(r.kv, 165, 0.5);
-    EXPECT_NEAR(*r.ff, 0.944, 0.0005);
+    EXPECT_NEAR(r.kv, 165.0, 0.05);
+    EXPECT_NEAR(*r.ff, 0.9442, 0.00005);
     EXPECT_FALSE(r.choked);
     EXPECT_FALSE(r.flashing);
     EXPECT_EQ(r.regime, Regime::Turbulent);
-    EXPECT_NEAR(*r.rev, 2.97e6, 0.005e6);
+    EXPECT_NEAR(*r.rev, 2.967e6, 0.0005e6);
     // Eq. (1) by hand: 360/0.1 · √((965.4/999.1)/460).
     EXPECT_LT(relative(r.kv, 360 / 0.1 * std::sqrt((965.4 / 999.1) / 460)), 1e-15);
     EXPECT_DOUBLE_EQ(r.cv, 1.1561 * r.kv);
@@ -109,9 +57,9 @@ TEST(WorkedExample, WaterNonChokedTurbulent) {
     EXPECT_EQ(r.reynoldsTrials, 0);
 }
 
-TEST(WorkedExample, WaterChoked) {
+TEST(WorkedExample, WaterBallValve) {
     const Result r = sizeLiquid(example2());
-    EXPECT_NEAR(r.kv, 238, 0.5);
+    EXPECT_NEAR(r.kv, 238.1, 0.05);
     EXPECT_TRUE(r.choked);
     EXPECT_FALSE(r.flashing);
     EXPECT_EQ(r.regime, Regime::Turbulent);
@@ -122,8 +70,12 @@ TEST(WorkedExample, WaterChoked) {
     EXPECT_EQ(equationNumber(r.equations[1]), "(3)");
 }
 
-TEST(WorkedExample, CarbonDioxideWithReducers) {
+TEST(WorkedExample, CarbonDioxide) {
     const Result r = sizeGas(example3());
+    EXPECT_NEAR(r.kv, 70.89, 0.005);
+    EXPECT_NEAR(*r.fp, 0.8669, 0.00005);
+    EXPECT_NEAR(*r.xtp, 0.6253, 0.00005);
+    EXPECT_NEAR(*r.y, 0.6876, 0.00005);
     EXPECT_FALSE(r.choked);
     EXPECT_EQ(r.regime, Regime::Turbulent);
     EXPECT_NEAR(*r.x, 370.0 / 680, 1e-15);
@@ -149,14 +101,18 @@ TEST(WorkedExample, CarbonDioxideWithReducers) {
     EXPECT_NEAR(sizeGas(bare).kv, 62.7, 0.05);
 }
 
-TEST(WorkedExample, ArgonSmallFlowTrim) {
+TEST(WorkedExample, Argon) {
     const Result r = sizeGas(example4());
+    // Kv is the accepted trial Ci; C/FR there is 0.02018.
+    EXPECT_NEAR(r.kv, 0.02145, 0.000005);
     EXPECT_FALSE(r.choked);
     EXPECT_NEAR(*r.x, 150.0 / 280, 1e-15);       // 0.536
     EXPECT_NEAR(*r.fgamma, 1.67 / 1.40, 1e-15);  // 1.193
     ASSERT_TRUE(r.rev && r.fr && r.ci);
     EXPECT_EQ(r.regime, Regime::Transitional);
-    EXPECT_LT(*r.rev, 10000);
+    EXPECT_NEAR(*r.rev, 497.6, 0.05);
+    EXPECT_NEAR(*r.fr, 0.6007, 0.00005);
+    EXPECT_NEAR(*r.ci, 0.02145, 0.000005);
     // A small-flow trim: Ci/d² below 0.016·N18, so FR from n2.
     EXPECT_LT(*r.ci / (15.0 * 15.0), 0.016 * 0.865);
     EXPECT_EQ(equationNumber(r.equations.end()[-2]), "(30)-(32)");
@@ -166,6 +122,7 @@ TEST(WorkedExample, ArgonSmallFlowTrim) {
     // trial before was refused.
     const double c19 = 0.46 / 17.3 * std::sqrt(39.95 * 320 / (150.0 * 410.0));
     ASSERT_TRUE(r.c_fr);
+    EXPECT_NEAR(*r.c_fr, 0.02018, 0.000005);
     EXPECT_LT(relative(*r.c_fr, c19 / *r.fr), 1e-15);
     EXPECT_EQ(r.kv, *r.ci);
     EXPECT_LE(*r.c_fr, r.kv);

@@ -13,7 +13,7 @@
 
 #include <cmath>
 
-#include "Examples.h"
+#include "PageExamples.h"
 
 namespace {
 

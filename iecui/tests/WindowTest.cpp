@@ -17,18 +17,18 @@
 #include <cmath>
 
 #include "Calculations.h"
-#include "Examples.h"
 #include "Format.h"
+#include "PageExamples.h"
 #include "ResultFormat.h"
-#include "ResultsView.h"
+#include "TextbookComparison.h"
 #include "Texts.h"
 #include "Utf8.h"
 
-using iecui::qs;
+using uishared::qs;
 
 namespace {
 
-QString fmt(double value) { return QString::fromStdString(iecui::significant(value, '.')); }
+QString fmt(double value) { return qs(iecui::significant(value, '.')); }
 
 // The textbook calculation on field texts ("p1=680") as the main window
 // would take them.
@@ -60,6 +60,7 @@ private slots:
     void noTextbookValueWithoutFl();
     void badFieldIsSaidBesideIt_data();
     void badFieldIsSaidBesideIt();
+    void everyUnreadableFieldAtOnce();
     void atmosphereIsReadOnlyForGauge();
     void decimalComma();
     void settingsRestored();
@@ -86,7 +87,7 @@ void WindowTest::examplesGiveTheLibrarysValues() {
     QCOMPARE(shown(p, "message"), QString());
     QCOMPARE(shown(p, "result_kv"), fmt(expected.kv));
     QCOMPARE(shown(p, "result_cv"), fmt(expected.cv));
-    QCOMPARE(shown(p, "result_state"), QString::fromStdString(iecui::stateText(expected)));
+    QCOMPARE(shown(p, "result_state"), qs(iecui::stateText(expected)));
     QCOMPARE(shown(p, "result_regime"), qs(iecui::regimeText(expected.regime)));
 
     // Every factor the library used, in the table's order, and no other.
@@ -173,10 +174,10 @@ void WindowTest::textbookValueBeside() {
 
     const kv::Result book = textbook(code, fields);
     const double standard = example.library().kv;
-    QCOMPARE(shown(p, "textbook_kv"), QString::fromStdString(kv::FormatResult(book.kv, '.')).trimmed());
+    QCOMPARE(shown(p, "textbook_kv"), qs(kv::FormatResult(book.kv, '.')).trimmed());
     QCOMPARE(shown(p, "textbook_state"), qs(kv::stateText(book.state)));
-    QCOMPARE(shown(p, "textbook_difference"),
-        QString::fromStdString(iecui::percentText((double(book.kv) - standard) / standard * 100, '.')));
+    QCOMPARE(
+        shown(p, "textbook_difference"), qs(iecui::percentText((double(book.kv) - standard) / standard * 100, '.')));
     QVERIFY2(shown(p, "textbook_note").contains(qs(iecui::textbookName(code.toStdString()))),
         qPrintable(shown(p, "textbook_note")));
     QVERIFY2(shown(p, "textbook_note").contains(derived), qPrintable(shown(p, "textbook_note")));
@@ -280,6 +281,45 @@ void WindowTest::badFieldIsSaidBesideIt() {
     QCOMPARE(shown(p, "result_kv"), fmt(example.library().kv));
 }
 
+void WindowTest::everyUnreadableFieldAtOnce() {
+    // P1 left empty and Q mistyped, the atmosphere (read for the gauge
+    // units) too: each is said beside it, the focus goes to the first in the
+    // page's order wherever it was, and a value fault (Fd above one) waits
+    // until every field can be read.
+    const Example& example = examples()[0];
+    fill(page(0), example.texts, example.units);
+    page(0).edit("p1")->clear();
+    page(0).edit("flow")->setText(QStringLiteral("abc"));
+    page(0).edit("atm")->setText(QStringLiteral("1,2"));
+    page(0).edit("fd")->setText(QStringLiteral("1.5"));
+    page(0).edit("d")->setFocus();
+    QTest::keyClick(page(0).edit("d"), Qt::Key_Return);
+
+    // The words are badFieldIsSaidBesideIt's to check; here, that each is said.
+    const auto says = [&](const char* suffix, iec::ErrorKind kind, const char* typed) {
+        return qs(iecui::fieldLabel(*iecui::findField(page(0).spec(), suffix))) + QStringLiteral("：") +
+               qs(iecui::errorText(iec::Error(kind, suffix, suffix), '.', typed));
+    };
+    QCOMPARE(page(0).errorLabel("p1")->text(), says("p1", iec::ErrorKind::Missing, ""));
+    QCOMPARE(page(0).errorLabel("flow")->text(), says("flow", iec::ErrorKind::BadNumber, "abc"));
+    QCOMPARE(page(0).errorLabel("atm")->text(), says("atm", iec::ErrorKind::BadNumber, "1,2"));
+    QCOMPARE(page(0).errorLabel("fd")->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), page(0).edit("p1"));
+    QCOMPARE(shown(page(0), "message"), QStringLiteral("输入有误，见 P1 阀前压力、Q 流量、Patm 大气压力"));
+    QCOMPARE(shown(page(0), "result_kv"), QString());
+
+    // Mended, the value fault is the one said.
+    for (const char* suffix : {"p1", "flow"})
+        for (const auto& [field, typed] : example.texts)
+            if (QLatin1String(field) == QLatin1String(suffix)) page(0).edit(suffix)->setText(typed);
+    page(0).edit("atm")->setText(QStringLiteral("101.325"));
+    window().calculate();
+    for (const char* suffix : {"p1", "flow", "atm"}) QCOMPARE(page(0).errorLabel(suffix)->text(), QString());
+    QVERIFY2(page(0).errorLabel("fd")->text().startsWith(QStringLiteral("Fd 阀门类型修正系数：")),
+        qPrintable(page(0).errorLabel("fd")->text()));
+    QCOMPARE(shown(page(0), "message"), QStringLiteral("输入有误，见 Fd 阀门类型修正系数"));
+}
+
 void WindowTest::atmosphereIsReadOnlyForGauge() {
     // The second water example is in absolute units: a bad atmosphere is
     // no fault of it.
@@ -298,7 +338,7 @@ void WindowTest::decimalComma() {
     for (auto& [suffix, text] : texts) text.replace('.', ',');
     fill(page(0), texts, examples()[0].units);
     window().calculate();
-    QCOMPARE(shown(page(0), "result_kv"), QString::fromStdString(iecui::significant(examples()[0].library().kv, ',')));
+    QCOMPARE(shown(page(0), "result_kv"), qs(iecui::significant(examples()[0].library().kv, ',')));
     QVERIFY(shown(page(0), "result_kv").contains(','));
     // The other separator is a slip in that locale.
     page(0).edit("rho")->setText(QStringLiteral("965.4"));
@@ -420,7 +460,7 @@ void WindowTest::accessibleNamesAreLabels() {
     for (int index = 0; index < 3; ++index) {
         SizingPage& p = page(index);
         for (const iecui::FieldSpec& field : p.spec().fields) {
-            const QString label = QString::fromStdString(iecui::fieldLabel(field));
+            const QString label = qs(iecui::fieldLabel(field));
             QCOMPARE(p.findChild<QLabel*>(QStringLiteral("label_") + qs(field.suffix))->text(), label);
             QCOMPARE(name(p.edit(field.suffix)), label);
             if (QComboBox* chooser = p.unitChooser(field.suffix)) {

@@ -20,6 +20,7 @@
 
 #include <stdexcept>
 
+#include "DecimalSeparator.h"
 #include "ErrorHandler.h"
 #include "Errors.h"
 #include "Fixture.h"
@@ -145,7 +146,7 @@ void PartsTest::decimalSeparatorOf_data() {
 void PartsTest::decimalSeparatorOf() {
     QFETCH(QLocale, locale);
     QFETCH(char, separator);
-    QCOMPARE(::decimalSeparatorOf(locale), separator);
+    QCOMPARE(uishared::decimalSeparatorOf(locale), separator);
 }
 
 void PartsTest::clickBoundary_data() {

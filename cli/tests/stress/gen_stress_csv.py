@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """A hostile CSV for `kvcalc-cli --batch`, and what the tool must answer.
 
-Usage: gen_stress_csv.py [--rows N] [--seed S] CSV EXPECT
+Usage: gen_stress_csv.py --tool PATH/TO/kvcalc-cli [--rows N] [--seed S] CSV EXPECT
 
-Writes CSV, deterministically from the seed: a header (byte order mark,
+Writes CSV, deterministically from the seed and the codes and fields that
+the tool's --help lists (cli_codes.py): a header (byte order mark,
 `code`, the field columns and four passthrough columns, in shuffled order,
 one of them needing quotes) and N records mixing
   - realistic rows of every code, the eight and the standard's sizings,
@@ -49,27 +50,14 @@ import struct
 import sys
 from decimal import ROUND_HALF_UP, Decimal
 
-FIELDS = ["p1", "p2", "q", "r", "fl", "pc", "pv", "qn", "rn", "t", "gs", "tsh",
-          "w", "rho", "m", "gamma", "z", "xt", "fd", "mu", "d", "d1", "d2"]
+# The table of codes sits beside this script; no bytecode cache in the
+# source tree.
+sys.dont_write_bytecode = True
+import cli_codes  # noqa: E402
+
 PASSTHROUGH = ["id", "note", "Code", 'odd "name", here']
 
-INPUTS = {
-    "olkv": ["p1", "p2", "q", "r"],
-    "nlkv": ["p1", "p2", "q", "r", "fl", "pc", "pv"],
-    "oqkv": ["p1", "p2", "qn", "rn", "t"],
-    "nqkv": ["p1", "p2", "qn", "rn", "t", "fl"],
-    "obhqt": ["p1", "p2", "gs"],
-    "nbhqt": ["p1", "p2", "gs", "fl"],
-    "ogrqt": ["p1", "p2", "gs", "tsh"],
-    "ngrqt": ["p1", "p2", "gs", "tsh", "fl"],
-}
 STATELESS = {"olkv", "ogrqt"}
-# The sizings by IEC 60534-2-1 and every field each reads; a row gives some.
-IEC_INPUTS = {
-    "iec-liquid": ["p1", "p2", "q", "w", "rho", "pv", "pc", "fl", "fd", "mu", "d", "d1", "d2"],
-    "iec-gas": ["p1", "p2", "qn", "w", "t", "m", "gamma", "z", "xt", "fd", "fl", "mu", "d", "d1", "d2"],
-    "iec-steam": ["p1", "p2", "w", "xt", "t", "fd", "fl", "d", "d1", "d2"],
-}
 CHOKED, NORMAL = "阻塞流动", "一般流动"
 DIV_ZERO = "Floating point division by zero."
 INVALID = "Invalid floating point operation."
@@ -214,11 +202,11 @@ def cv_text(kv):
     return result_text(cv)
 
 
-def realistic(rng, code):
+def realistic(rng, reads):
     """Field texts of everyday size; some rows fail (P2 above P1 and so on)."""
     p1 = rng.uniform(150, 2500)
     fields = {}
-    for suffix in INPUTS[code]:
+    for suffix in reads:
         if suffix == "p1":
             value = f"{p1:.0f}"
         elif suffix == "p2":
@@ -357,9 +345,11 @@ class Writer:
         return b"\r\n" if rng.random() < 0.2 else b"\n"
 
 
-def generate(csv_file, expect_file, rows, seed):
+def generate(csv_file, expect_file, rows, seed, eight, standard):
+    """Writes the rows of the codes of `eight` and `standard` (cli_codes.read)."""
     rng = random.Random(seed)
-    columns = ["code"] + FIELDS + PASSTHROUGH
+    field_columns = cli_codes.columns(eight, standard)
+    columns = ["code"] + field_columns + PASSTHROUGH
     rng.shuffle(columns)
     w = Writer(csv_file, expect_file, columns)
     width = w.width
@@ -378,10 +368,10 @@ def generate(csv_file, expect_file, rows, seed):
     zeros_600 = b"0" * 100_000 + b"600"
     spaces_600 = b" " * 100_000 + b"600" + b" " * 1000
 
-    pool = {code: [realistic(rng, code) for _ in range(2048)] for code in INPUTS}
-    pool.update({code: [realistic_iec(rng, code) for _ in range(2048)] for code in IEC_INPUTS})
-    codes = list(INPUTS)
-    every_code = codes + list(IEC_INPUTS)
+    pool = {name: [realistic(rng, code.reads) for _ in range(2048)] for name, code in eight.items()}
+    pool.update({code: [realistic_iec(rng, code) for _ in range(2048)] for code in standard})
+    codes = list(eight)
+    every_code = codes + list(standard)
     valid_count = 0
 
     def base(code, fields, line_id):
@@ -396,9 +386,9 @@ def generate(csv_file, expect_file, rows, seed):
             cells[col["Code"]] = rng.choice(CODE_NOTES)
         cells[col['odd "name", here']] = str(rng.randrange(1000)).encode()
         decode = code.decode("latin-1") if isinstance(code, bytes) else code
-        reads = INPUTS.get(decode) or IEC_INPUTS.get(decode)
-        if reads and rng.random() < 0.1:
-            unused = [s for s in FIELDS if s not in reads]
+        known = eight.get(decode) or standard.get(decode)
+        if known and rng.random() < 0.1:
+            unused = [s for s in field_columns if s not in known.reads]
             if unused:
                 cells[col[rng.choice(unused)]] = rng.choice(JUNK)
         return cells
@@ -536,7 +526,7 @@ def generate(csv_file, expect_file, rows, seed):
             malformed(rng.randrange(4))
         elif r < 0.95:
             # The standard's sizings read p1 first.
-            code = rng.choice(list(IEC_INPUTS))
+            code = rng.choice(list(standard))
             bad = rng.choice(REJECTED)
             fields = dict(rng.choice(pool[code]), p1=bad)
             known_row(code, fields, "", conversion_error(bad, "p1"), "", "")
@@ -555,13 +545,14 @@ def generate(csv_file, expect_file, rows, seed):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--tool", required=True, help="path to the built kvcalc-cli")
     parser.add_argument("csv")
     parser.add_argument("expect")
     parser.add_argument("--rows", type=int, default=1_000_000)
     parser.add_argument("--seed", type=int, default=20240601)
     args = parser.parse_args()
     with open(args.csv, "wb") as csv_file, open(args.expect, "w", encoding="utf-8") as expect:
-        records, bad = generate(csv_file, expect, args.rows, args.seed)
+        records, bad = generate(csv_file, expect, args.rows, args.seed, *cli_codes.read([args.tool]))
     print(f"{records} records, {bad} malformed", file=sys.stderr)
 
 

@@ -1,10 +1,11 @@
 #pragma once
-// The standard's worked examples (and one steam case each way, for which it
-// has none), typed into a page in units other than the library's, beside the
-// same inputs as the library takes them.
+// The standard's worked examples and the program's steam case (iec/Examples.h)
+// and a few more, typed into a page in units other than the library's,
+// beside the same inputs as the library takes them.
 
 #include <functional>
 
+#include "Examples.h"
 #include "Fixture.h"
 #include "Sizing.h"
 
@@ -26,17 +27,9 @@ inline const std::vector<Example>& examples() {
                 {"pc", "22.12"}, {"fl", "0.9"}, {"fd", "0.46"}, {"mu", "0.3147204"}, {"d", "150"}},
             {{"p1", "bar.g"}, {"p2", "bar.g"}, {"flow", "t/h"}, {"pc", "MPa"}},
             [] {
-                iec::LiquidInput in;
-                in.p1_kPa = 680;
-                in.p2_kPa = 220;
+                iec::LiquidInput in = iec::examples::waterGlobeValve();
+                in.q_m3h.reset();
                 in.w_kgh = 347544;
-                in.rho_kgm3 = 965.4;
-                in.pv_kPa = 70.1;
-                in.pc_kPa = 22120;
-                in.fl = 0.9;
-                in.fd = 0.46;
-                in.mu_mPas = 0.3147204;
-                in.d_mm = 150;
                 return iec::sizeLiquid(in);
             }},
         // The same water through a 100 mm segmented ball valve: choked.
@@ -45,45 +38,14 @@ inline const std::vector<Example>& examples() {
             {{"p1", "0.68"}, {"p2", "0.22"}, {"flow", "360"}, {"rho", "965.4"}, {"pv", "0.701"}, {"pc", "22120"},
                 {"fl", "0.6"}, {"fd", "0.98"}, {"mu", "0.3147204"}, {"d", "100"}},
             {{"p1", "MPa"}, {"p2", "MPa"}, {"pv", "bar"}},
-            [] {
-                iec::LiquidInput in;
-                in.p1_kPa = 680;
-                in.p2_kPa = 220;
-                in.q_m3h = 360;
-                in.rho_kgm3 = 965.4;
-                in.pv_kPa = 70.1;
-                in.pc_kPa = 22120;
-                in.fl = 0.6;
-                in.fd = 0.98;
-                in.mu_mPas = 0.3147204;
-                in.d_mm = 100;
-                return iec::sizeLiquid(in);
-            }},
+            [] { return iec::sizeLiquid(iec::examples::waterBallValve()); }},
         // Carbon dioxide at 433 K through a 50 mm rotary valve between 80 and
         // 100 mm pipes; pressures in MPa, the temperature in kelvin as printed.
         {"carbon dioxide with reducers, MPa and K", 1,
             {{"p1", "0.68"}, {"p2", "0.31"}, {"flow", "3800"}, {"t", "433"}, {"m", "44.01"}, {"gamma", "1.30"},
                 {"z", "0.988"}, {"xt", "0.60"}, {"fl", "0.85"}, {"fd", "0.42"}, {"mu", "0.014665"}, {"d", "50"},
                 {"d1", "80"}, {"d2", "100"}},
-            {{"p1", "MPa"}, {"p2", "MPa"}, {"t", "K"}},
-            [] {
-                iec::GasInput in;
-                in.p1_kPa = 680;
-                in.p2_kPa = 310;
-                in.qn_Nm3h = 3800;
-                in.t_C = 433 - 273.15;
-                in.M_kgkmol = 44.01;
-                in.gamma = 1.30;
-                in.z = 0.988;
-                in.xt = 0.60;
-                in.fl = 0.85;
-                in.fd = 0.42;
-                in.mu_mPas = 0.014665;
-                in.d_mm = 50;
-                in.d1_mm = 80;
-                in.d2_mm = 100;
-                return iec::sizeGas(in);
-            }},
+            {{"p1", "MPa"}, {"p2", "MPa"}, {"t", "K"}}, [] { return iec::sizeGas(iec::examples::carbonDioxide()); }},
         // Argon at 320 K through a small-flow trim: kPa gauge (280 and 130 kPa
         // absolute), and the flow at inlet conditions: 0.46 Nm³/h at 280 kPa
         // and 320 K is 0.46 × (101.325/280) × (320/273.15) m³/h.
@@ -92,39 +54,13 @@ inline const std::vector<Example>& examples() {
                 {"gamma", "1.67"}, {"z", "1"}, {"xt", "0.8"}, {"fl", "0.98"}, {"fd", "0.07"}, {"mu", "0.05625"},
                 {"d", "15"}},
             {{"p1", "kPa.g"}, {"p2", "kPa.g"}, {"flow", "m3/h"}, {"t", "K"}},
-            [] {
-                iec::GasInput in;
-                in.p1_kPa = 280;
-                in.p2_kPa = 130;
-                in.qn_Nm3h = 0.46;
-                in.t_C = 320 - 273.15;
-                in.M_kgkmol = 39.95;
-                in.gamma = 1.67;
-                in.z = 1;
-                in.xt = 0.8;
-                in.fl = 0.98;
-                in.fd = 0.07;
-                in.mu_mPas = 0.05625;
-                in.d_mm = 15;
-                return iec::sizeGas(in);
-            }},
+            [] { return iec::sizeGas(iec::examples::argon()); }},
         // Superheated steam at 10 bar and 250 ℃, 5 t/h, through a 50 mm valve.
         {"superheated steam, bar and t/h", 2,
             {{"p1", "10"}, {"p2", "6"}, {"flow", "5"}, {"t", "250"}, {"xt", "0.7"}, {"fd", "0.46"}, {"fl", "0.9"},
                 {"d", "50"}},
             {{"p1", "bar"}, {"p2", "bar"}, {"flow", "t/h"}},
-            [] {
-                iec::SteamInput in;
-                in.p1_kPa = 1000;
-                in.p2_kPa = 600;
-                in.w_kgh = 5000;
-                in.t_C = 250;
-                in.xt = 0.7;
-                in.fd = 0.46;
-                in.fl = 0.9;
-                in.d_mm = 50;
-                return iec::sizeSteam(in);
-            }},
+            [] { return iec::sizeSteam(iec::examples::superheatedSteam()); }},
         // Saturated steam (no temperature) at 0.9 MPa gauge, choked, in kelvin
         // units left unused.
         {"saturated steam, MPa gauge, choked", 2,
@@ -146,14 +82,11 @@ inline const std::vector<Example>& examples() {
                 {"fl", "0.9"}},
             {{"p1", "kPa.g"}, {"p2", "kPa.g"}},
             [] {
-                iec::LiquidInput in;
-                in.p1_kPa = 680;
+                iec::LiquidInput in = iec::examples::waterGlobeValve();
                 in.p2_kPa = 50;
-                in.q_m3h = 360;
-                in.rho_kgm3 = 965.4;
-                in.pv_kPa = 70.1;
-                in.pc_kPa = 22120;
-                in.fl = 0.9;
+                in.fd.reset();
+                in.mu_mPas.reset();
+                in.d_mm.reset();
                 return iec::sizeLiquid(in);
             }},
         // The carbon dioxide example by mass, 7.5 t/h, without the pipes.
@@ -162,19 +95,11 @@ inline const std::vector<Example>& examples() {
                 {"z", "0.988"}, {"xt", "0.60"}, {"fl", "0.85"}, {"fd", "0.42"}, {"mu", "0.014665"}, {"d", "50"}},
             {{"p1", "bar"}, {"p2", "bar"}, {"flow", "t/h"}, {"t", "K"}},
             [] {
-                iec::GasInput in;
-                in.p1_kPa = 680;
-                in.p2_kPa = 310;
+                iec::GasInput in = iec::examples::carbonDioxide();
+                in.qn_Nm3h.reset();
                 in.w_kgh = 7500;
-                in.t_C = 433 - 273.15;
-                in.M_kgkmol = 44.01;
-                in.gamma = 1.30;
-                in.z = 0.988;
-                in.xt = 0.60;
-                in.fl = 0.85;
-                in.fd = 0.42;
-                in.mu_mPas = 0.014665;
-                in.d_mm = 50;
+                in.d1_mm.reset();
+                in.d2_mm.reset();
                 return iec::sizeGas(in);
             }},
     };

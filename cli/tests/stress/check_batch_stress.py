@@ -4,9 +4,9 @@
 Usage: check_batch_stress.py --tool PATH/TO/kvcalc-cli [--rows N] [--seed S]
            [--workdir DIR] [--keep] [--no-memory-check]
 
-Generates the CSV and its expectation (gen_stress_csv.py) at two lengths,
-N/10 and N rows of the same mix, pipes each through the tool and reads its
-output as a stream, checking that
+Generates the CSV and its expectation (gen_stress_csv.py, from the codes and
+fields of the tool's --help) at two lengths, N/10 and N rows of the same mix,
+pipes each through the tool and reads its output as a stream, checking that
   - the tool exits with status 2 (there are malformed lines), not by a signal;
   - the header and every well-formed record come out once, in order, with the
     input cells passed through byte for byte and quoted only where needed;
@@ -35,9 +35,11 @@ import tempfile
 import threading
 import time
 
-# The generator sits beside this script; no bytecode cache in the source tree.
+# The generator and the table of codes sit beside this script; no bytecode
+# cache in the source tree.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cli_codes  # noqa: E402
 import gen_stress_csv as gen  # noqa: E402
 
 MB = 1 << 20
@@ -111,9 +113,10 @@ def four_digits_problem(result, cv):
     return None
 
 
-def answer_problem(code, result, error, state, cv):
-    """What is wrong with the answer to a row of a known code, or None."""
-    if code in gen.IEC_INPUTS:
+def answer_problem(code, standard, result, error, state, cv):
+    """What is wrong with the answer to a row of a known code, or None;
+    `standard` holds the codes of the sizings by IEC 60534-2-1."""
+    if code in standard:
         if error:
             if result or state or cv:
                 return "a failed row with a result, state or Cv"
@@ -165,7 +168,7 @@ class Sampler(threading.Thread):
             self.stop.wait(0.002)
 
 
-def run_batch(tool, csv_path, expect_path, failures):
+def run_batch(tool, standard, csv_path, expect_path, failures):
     """Runs the tool on one file and checks it; returns (peak KB, seconds, samples)."""
     started = time.monotonic()
     proc = subprocess.Popen([tool, "--batch", "--decimal-separator", "."], stdin=subprocess.PIPE,
@@ -255,7 +258,7 @@ def run_batch(tool, csv_path, expect_path, failures):
                 failures.add(f"an output record that no input row asked for: {shown(m.group(0))}")
                 break
             answered += 1
-            check_record(item, m, failures, samples)
+            check_record(item, m, standard, failures, samples)
 
         if not have_header and not header_wrong:
             failures.add("no header line in the output")
@@ -284,13 +287,13 @@ def run_batch(tool, csv_path, expect_path, failures):
     if totals[1] is not None and answered != totals[1]:
         failures.add(f"{answered} records answered, {totals[1]} expected")
     check_reports(stderr_lines, expected_reports, failures)
-    check_samples(tool, samples, failures)
+    check_samples(tool, standard, samples, failures)
     if sampler.samples == 0:
         failures.add("no memory sample of the running tool")
     return sampler.peak_kb, seconds, len(samples)
 
 
-def check_record(item, m, failures, samples):
+def check_record(item, m, standard, failures, samples):
     kind, line, prefix_digest = item[0], item[1], item[2]
     if gen.digest(m.group(1)) != prefix_digest:
         failures.add(f"line {line}: passed-through cells differ: {shown(m.group(0))}")
@@ -298,7 +301,7 @@ def check_record(item, m, failures, samples):
     tail = [m.group(i) for i in range(2, 6)]
     cells = [unquote(c) for c in tail]
     if kind == "R":
-        problem = answer_problem(item[3], *cells)
+        problem = answer_problem(item[3], standard, *cells)
         if problem:
             failures.add(f"line {line}: {problem}: {shown(b','.join(tail))}")
     elif kind == "S":
@@ -346,12 +349,12 @@ def check_reports(stderr_lines, expected, failures):
         failures.add(f"{len(reported)} lines reported, {len(expected)} expected")
 
 
-def check_samples(tool, samples, failures):
+def check_samples(tool, standard, samples, failures):
     """Batch and single mode read the same fields the same way."""
     for line, code, args, cells in samples:
         proc = subprocess.run([tool, "--details", "--decimal-separator", ".", code] +
                               [raw(a) for a in args], capture_output=True, env=ENV)
-        if proc.returncode == 0 and code in gen.IEC_INPUTS:
+        if proc.returncode == 0 and code in standard:
             # result, kv, cv at full precision, state, and further details.
             m = re.match(rb"result: (.*)\nkv: .*\ncv: (.*)\nstate: (.*)\n", proc.stdout)
             if not m:
@@ -392,16 +395,17 @@ def main():
     folder = tempfile.mkdtemp(prefix="kvcalc-batch-stress-", dir=args.workdir)
     failures = Failures()
     peaks = []
+    eight, standard = cli_codes.read([args.tool])
     try:
         for rows in (args.rows // 10, args.rows):
             csv_path = os.path.join(folder, f"rows-{rows}.csv")
             expect_path = os.path.join(folder, f"rows-{rows}.expect")
             started = time.monotonic()
             with open(csv_path, "wb") as csv_file, open(expect_path, "w", encoding="utf-8") as expect:
-                records, malformed = gen.generate(csv_file, expect, rows, args.seed)
+                records, malformed = gen.generate(csv_file, expect, rows, args.seed, eight, standard)
             generated = time.monotonic() - started
             before = failures.count
-            peak_kb, seconds, sampled = run_batch(args.tool, csv_path, expect_path, failures)
+            peak_kb, seconds, sampled = run_batch(args.tool, standard, csv_path, expect_path, failures)
             peaks.append(peak_kb)
             print(f"{rows} rows ({os.path.getsize(csv_path) / MB:.0f} MB, {records} records, "
                   f"{malformed} malformed, {sampled} sampled): generated in {generated:.1f} s, "

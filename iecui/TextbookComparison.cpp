@@ -1,0 +1,108 @@
+#include "TextbookComparison.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+
+#include "Constants.h"
+#include "Errors.h"
+#include "Format.h"
+#include "Water.h"
+
+namespace iecui {
+
+namespace {
+
+// The textbook calculation on texts of the values in its units, kPa
+// absolute among them.
+Textbook textbook(
+    std::string_view code, const std::map<std::string_view, double>& values, double standardKv, std::string derived) {
+    Textbook book{code, std::nullopt, 0, std::move(derived), {}};
+    const kv::Fields fields(
+        [&](std::string_view suffix) {
+            const auto value = values.find(suffix);
+            return value == values.end() ? std::string() : shortest(value->second, '.');
+        },
+        '.');
+    try {
+        book.result = kv::findCalculation(code)->run(fields);
+        book.differencePercent = (double(book.result->kv) - standardKv) / standardKv * 100;
+    } catch (const kv::ECalcError& error) {
+        book.unavailable = "教科书公式无法计算：" + error.message();
+    }
+    return book;
+}
+
+Textbook unavailable(std::string_view code, std::string why) {
+    return Textbook{code, std::nullopt, 0, {}, std::move(why)};
+}
+
+}  // namespace
+
+Textbook compareLiquid(const iec::LiquidInput& in, double standardKv, char decimalSeparator) {
+    const double q = in.q_m3h ? *in.q_m3h : *in.w_kgh / in.rho_kgm3;
+    const double r = in.rho_kgm3 / 1000;
+    std::string derived = "r = ρ1/1000 = " + significant(r, decimalSeparator) + " g/cm³";
+    if (!in.q_m3h) derived += "，Q = W/ρ1 = " + significant(q, decimalSeparator) + " m³/h";
+    return textbook("nlkv",
+        {{"p1", in.p1_kPa}, {"p2", in.p2_kPa}, {"q", q}, {"r", r}, {"fl", in.fl}, {"pc", in.pc_kPa}, {"pv", in.pv_kPa}},
+        standardKv, derived);
+}
+
+Textbook compareGas(const iec::GasInput& in, FlowInput flow, double standardKv, char decimalSeparator) {
+    if (!in.fl) return unavailable("nqkv", "教科书新公式需要 FL（压力恢复系数），未给出");
+    // The textbook's normal-state density, g/L, and its normal flow.
+    const double rn = in.M_kgkmol / kNormalMolarVolume_m3kmol;
+    const double qn = in.qn_Nm3h ? *in.qn_Nm3h : *in.w_kgh / rn;
+    std::string derived = "rn = M/22.414 = " + significant(rn, decimalSeparator) + " g/L";
+    if (!in.qn_Nm3h)
+        derived += "，Qn = W/rn = " + significant(qn, decimalSeparator) + " m³/h";
+    else if (flow == FlowInput::ActualVolume)
+        derived += "，Qn = " + significant(qn, decimalSeparator) + " m³/h";
+    return textbook("nqkv",
+        {{"p1", in.p1_kPa}, {"p2", in.p2_kPa}, {"qn", qn}, {"rn", rn}, {"t", in.t_C}, {"fl", *in.fl}}, standardKv,
+        derived);
+}
+
+Textbook compareSteam(const iec::SteamInput& in, double standardKv, char decimalSeparator) {
+    const std::string_view code = in.t_C ? "ngrqt" : "nbhqt";
+    if (!in.fl) return unavailable(code, "教科书新公式需要 FL（压力恢复系数），未给出");
+    std::map<std::string_view, double> values = {
+        {"p1", in.p1_kPa}, {"p2", in.p2_kPa}, {"gs", in.w_kgh}, {"fl", *in.fl}};
+    std::string derived;
+    if (in.t_C) {
+        // The superheat above the IF97 saturation temperature at P1.
+        const double ts_C = water::saturationTemperature_K(in.p1_kPa / 1000) - iec::kZeroCelsius_K;
+        values["tsh"] = *in.t_C - ts_C;
+        derived = "tsh = T1 − Ts = " + significant(*in.t_C, decimalSeparator) + " − " +
+                  significant(ts_C, decimalSeparator) + " = " + significant(values["tsh"], decimalSeparator) + " ℃";
+    }
+    return textbook(code, values, standardKv, derived);
+}
+
+std::string_view textbookName(std::string_view code) {
+    if (code == "nlkv") return "液体新公式";
+    if (code == "nqkv") return "气体新公式";
+    if (code == "nbhqt") return "饱和蒸汽新公式";
+    if (code == "ngrqt") return "过热蒸汽新公式";
+    return code;
+}
+
+std::string signedPercent(double percent, char decimalSeparator) {
+    // Not printf: its decimal point is the C locale's, which QApplication
+    // sets from the environment.
+    char buffer[400];  // the fixed digits of the largest double and more
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(percent), std::chars_format::fixed, 2);
+    std::string digits(buffer, written.ptr);
+    const bool zero = digits.find_first_not_of("0.") == std::string::npos;
+    std::replace(digits.begin(), digits.end(), '.', decimalSeparator);
+    if (zero || std::isnan(percent)) return digits;
+    return (percent < 0 ? "-" : "+") + digits;
+}
+
+std::string percentText(double percent, char decimalSeparator) {
+    return signedPercent(percent, decimalSeparator) + " %";
+}
+
+}  // namespace iecui
