@@ -359,6 +359,21 @@ TEST(NonTurbulent, ViscousLiquidGetsTheAcceptedTrialCi) {
     EXPECT_NEAR(*r.c_fr, 1.740, 0.0005);
 }
 
+// Steam in transitional flow (2 kg/h through a 25 mm valve with Fd 0.1):
+// the same rule, Kv the accepted trial, 1.3 times the turbulent C here.
+TEST(NonTurbulent, SteamYieldsTheAcceptedTrialCiToo) {
+    SteamInput in{.p1_kPa = 1000, .p2_kPa = 600, .w_kgh = 2, .xt = 0.7, .fd = 0.1, .fl = 0.9, .d_mm = 25};
+    const Result r = sizeSteam(in);
+    in.fd.reset();
+    const Result turbulent = sizeSteam(in);
+    EXPECT_EQ(r.regime, Regime::Transitional);
+    ASSERT_TRUE(r.ci && r.c_fr);
+    EXPECT_EQ(r.kv, *r.ci);
+    EXPECT_LT(*r.c_fr, r.kv);
+    EXPECT_LT(relative(r.kv, turbulent.kv * std::pow(1.3, r.reynoldsTrials)), 1e-15);
+    EXPECT_EQ(equationNumber(r.equations.back()), "(18)");
+}
+
 // Without the quantities the Reynolds number needs, turbulent flow is
 // assumed and said so.
 TEST(Assumptions, WhatIsAssumedIsReported) {
