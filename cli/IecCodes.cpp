@@ -71,20 +71,7 @@ std::string detailsText(const IecCode& code, const iec::Result& result, char sep
     line("state", stateOf(result));
     if (code.liquid) line("flashing", result.flashing ? "yes" : "no");
     line("regime", iec::regimeName(result.regime));
-    number("ff", result.ff);
-    number("fp", result.fp);
-    number("flp", result.flp);
-    number("x", result.x);
-    number("fgamma", result.fgamma);
-    number("xtp", result.xtp);
-    number("y", result.y);
-    number("rev", result.rev);
-    number("fr", result.fr);
-    number("rho1", result.rho1_kgm3);
-    number("gamma", result.gamma);
-    number("mu", result.mu_mPas);
-    number("t1", result.t1_C);
-    number("ci", result.ci);
+    for (const iec::ResultFactor& factor : iec::kResultFactors) number(factor.key, result.*factor.value);
     line("iterations",
         "fittings " + std::to_string(result.fittingSteps) + ", reynolds " + std::to_string(result.reynoldsTrials));
     std::string equations;
@@ -182,7 +169,8 @@ full precision (the shortest text that reads back to the same value):
   rho1 gamma mu t1
                inlet density (kg/m3), ratio of specific heats, viscosity
                (mPa s), steam inlet temperature (C); given or computed
-  ci           the accepted trial coefficient of non-turbulent flow
+  ci c_fr      non-turbulent flow: the accepted trial coefficient Ci, which
+               is Kv, and the non-turbulent equation's C/FR at it (m3/h)
   iterations   "fittings N, reynolds N": steps of the fittings fixed
                point and trials of the non-turbulent procedure
   equations    the standard's equations used, in order: "(1) name; ..."

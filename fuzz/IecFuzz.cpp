@@ -73,10 +73,9 @@ void checkResult(const Page& page, const iec::Result& r) {
         finding(page, "Kv is not finite and positive", kv::shortestText(r.kv, '.'));
     if (!std::isfinite(r.cv) || std::abs(r.cv - 1.1561 * r.kv) > 1e-12 * r.cv)
         finding(page, "Cv is not 1.1561 Kv", kv::shortestText(r.cv, '.'));
-    const std::optional<double> factors[] = {
-        r.ff, r.fp, r.flp, r.x, r.fgamma, r.xtp, r.y, r.rev, r.fr, r.rho1_kgm3, r.gamma, r.mu_mPas, r.t1_C, r.ci};
-    for (const auto& factor : factors)
-        if (factor && !std::isfinite(*factor)) finding(page, "a factor is not finite");
+    for (const iec::ResultFactor& factor : iec::kResultFactors)
+        if (const auto& value = r.*factor.value; value && !std::isfinite(*value))
+            finding(page, "a factor is not finite");
     if (r.fr && !(*r.fr > 0 && *r.fr <= 1)) finding(page, "FR outside (0, 1]", kv::shortestText(*r.fr, '.'));
     if (r.y && !(*r.y >= 2.0 / 3 - 1e-15 && *r.y <= 1))
         finding(page, "Y outside [2/3, 1]", kv::shortestText(*r.y, '.'));
@@ -100,10 +99,9 @@ void checkLines(const Page& page, const iec::Result& r, const std::string& out) 
         if (colon == std::string::npos) finding(page, "a detail line without a key", line);
         const std::string key = line.substr(0, colon), value = line.substr(colon + 2);
         if (key == "state") state = value == "阻塞流动" || value == "一般流动";
-        static constexpr std::string_view kNumbers[] = {
-            "kv", "cv", "ff", "fp", "flp", "x", "fgamma", "xtp", "y", "rev", "fr", "rho1", "gamma", "mu", "t1", "ci"};
-        for (const auto number : kNumbers) {
-            if (key != number) continue;
+        bool number = key == "kv" || key == "cv";
+        for (const iec::ResultFactor& factor : iec::kResultFactors) number |= key == factor.key;
+        if (number) {
             const auto read = readBack(value, page.separator);
             if (!read || !std::isfinite(*read)) finding(page, "a detail that does not read back", line);
             if (key == "kv" && *read != r.kv) finding(page, "kv does not read back exactly", line);

@@ -8,26 +8,34 @@
 
 namespace iec::detail {
 
-Error fieldError(ErrorKind kind, std::string_view field, std::string_view what) {
+Error fieldError(ErrorKind kind, std::string_view field, std::string_view what, const ErrorValues& values) {
     std::string message(field);
     message += ": ";
     message += what;
-    return Error(kind, std::string(field), std::move(message));
+    return Error(kind, std::string(field), std::move(message), std::nullopt, values);
 }
 
-void fail(ErrorKind kind, std::string_view field, std::string_view what) { throw fieldError(kind, field, what); }
+void fail(ErrorKind kind, std::string_view field, std::string_view what, const ErrorValues& values) {
+    throw fieldError(kind, field, what, values);
+}
 
 void requirePositive(double v, std::string_view field) {
-    if (!(v > 0)) fail(ErrorKind::NotPositive, field, "must be above zero, not " + kv::shortestText(v, '.'));
+    if (!(v > 0))
+        fail(ErrorKind::NotPositive, field, "must be above zero, not " + kv::shortestText(v, '.'),
+            {.value = v, .limit = 0});
 }
 
 void requireNonNegative(double v, std::string_view field) {
-    if (v < 0) fail(ErrorKind::Negative, field, "must not be below zero, not " + kv::shortestText(v, '.'));
+    if (v < 0)
+        fail(ErrorKind::Negative, field, "must not be below zero, not " + kv::shortestText(v, '.'),
+            {.value = v, .limit = 0});
 }
 
 void requireFactor(double v, std::string_view field) {
     requirePositive(v, field);
-    if (v > 1) fail(ErrorKind::AboveOne, field, "must not be above 1, not " + kv::shortestText(v, '.'));
+    if (v > 1)
+        fail(ErrorKind::AboveOne, field, "must not be above 1, not " + kv::shortestText(v, '.'),
+            {.value = v, .limit = 1});
 }
 
 void requireOptional(const std::optional<double>& v, std::string_view field, void (*check)(double, std::string_view)) {
@@ -40,7 +48,8 @@ void requirePressures(double p1_kPa, double p2_kPa) {
     if (p2_kPa >= p1_kPa)
         fail(ErrorKind::NoPressureDrop, "p2",
             "must be below p1 (" + kv::shortestText(p1_kPa, '.') + " kPa), not " + kv::shortestText(p2_kPa, '.') +
-                " kPa");
+                " kPa",
+            {.value = p2_kPa, .limit = p1_kPa});
 }
 
 void requireOneFlow(
@@ -71,11 +80,13 @@ std::optional<Geometry> geometry(const std::optional<double>& d_mm, const std::o
     if (g.D1_mm < g.d_mm)
         fail(ErrorKind::PipeBelowValve, "d1",
             "the upstream pipe (" + kv::shortestText(g.D1_mm, '.') + " mm) must not be narrower than the valve (" +
-                kv::shortestText(g.d_mm, '.') + " mm)");
+                kv::shortestText(g.d_mm, '.') + " mm)",
+            {.value = g.D1_mm, .limit = g.d_mm});
     if (g.D2_mm < g.d_mm)
         fail(ErrorKind::PipeBelowValve, "d2",
             "the downstream pipe (" + kv::shortestText(g.D2_mm, '.') + " mm) must not be narrower than the valve (" +
-                kv::shortestText(g.d_mm, '.') + " mm)");
+                kv::shortestText(g.d_mm, '.') + " mm)",
+            {.value = g.D2_mm, .limit = g.d_mm});
     g.fittings = fittings(g.d_mm, g.D1_mm, g.D2_mm);
     g.hasFittings = g.D1_mm > g.d_mm || g.D2_mm > g.d_mm;
     return g;
@@ -91,15 +102,18 @@ void sizeNonTurbulent(const NonTurbulentCase& c, const Geometry& g, Result& r) {
             fullTrim ? reynoldsFactorFullTrim(rev, ci, c.FL, g.d_mm) : reynoldsFactorReducedTrim(rev, ci, c.FL, g.d_mm);
         // Far beyond the capacities valves have (Ci/d² large, Rev small) the
         // transitional equation falls below zero: no C is found there.
+        const double ciPerD2 = ci / (g.d_mm * g.d_mm);
         if (!(fr.fr > 0))
             throw Error(ErrorKind::NoConvergence, "",
                 "the non-turbulent procedure found no flow coefficient: at the trial Ci = " +
-                    kv::shortestText(ci, '.') + " (Ci/d² = " + kv::shortestText(ci / (g.d_mm * g.d_mm), '.') +
-                    ") FR is " + kv::shortestText(fr.fr, '.') + ", outside the range of its equations");
+                    kv::shortestText(ci, '.') + " (Ci/d² = " + kv::shortestText(ciPerD2, '.') + ") FR is " +
+                    kv::shortestText(fr.fr, '.') + ", outside the range of its equations",
+                std::nullopt, {.ci = ci, .ciPerD2 = ciPerD2, .fr = fr.fr});
         const double C = c.c1 / fr.fr;
         if (!std::isfinite(C) || !std::isfinite(rev)) overflow();
         if (C <= ci) {
-            r.kv = C;
+            r.kv = ci;
+            r.c_fr = C;
             r.choked = c.choked;
             r.regime = fr.laminar ? Regime::Laminar : Regime::Transitional;
             r.rev = rev;
@@ -117,17 +131,17 @@ void sizeNonTurbulent(const NonTurbulentCase& c, const Geometry& g, Result& r) {
     }
     throw Error(ErrorKind::NoConvergence, "",
         "the non-turbulent procedure found no flow coefficient in " + std::to_string(kMaxReynoldsTrials) +
-            " trials: raising the trial Ci lowers FR faster than it raises Ci");
+            " trials: raising the trial Ci lowers FR faster than it raises Ci",
+        std::nullopt, {.ci = ci / kTrialFactor, .steps = kMaxReynoldsTrials});
 }
 
 void overflow() { throw Error(ErrorKind::Overflow, "", "the inputs lead to a value outside the range of double"); }
 
 void finish(Result& r) {
     r.cv = kCvPerKv * r.kv;
-    const std::optional<double> all[] = {r.kv, r.cv, r.ff, r.fp, r.flp, r.x, r.fgamma, r.xtp, r.y, r.rev, r.fr,
-        r.rho1_kgm3, r.gamma, r.mu_mPas, r.t1_C, r.ci};
-    for (const std::optional<double>& v : all)
-        if (v && !std::isfinite(*v)) overflow();
+    if (!std::isfinite(r.kv) || !std::isfinite(r.cv)) overflow();
+    for (const ResultFactor& factor : kResultFactors)
+        if (const std::optional<double>& v = r.*factor.value; v && !std::isfinite(*v)) overflow();
     // A Kv that underflowed to zero or a denormal has lost its digits.
     if (!(r.kv >= DBL_MIN)) overflow();
 }

@@ -12,9 +12,10 @@
 
 namespace iec::detail {
 
-// The error of this field, its message "field: what".
-Error fieldError(ErrorKind kind, std::string_view field, std::string_view what);
-[[noreturn]] void fail(ErrorKind kind, std::string_view field, std::string_view what);
+// The error of this field, its message "field: what", with the numbers it
+// quotes.
+Error fieldError(ErrorKind kind, std::string_view field, std::string_view what, const ErrorValues& values = {});
+[[noreturn]] void fail(ErrorKind kind, std::string_view field, std::string_view what, const ErrorValues& values = {});
 
 // Each throws Error naming the field when the value is outside its range.
 void requirePositive(double v, std::string_view field);
@@ -44,6 +45,7 @@ std::optional<Geometry> geometry(const std::optional<double>& d_mm, const std::o
 // and FR at Ci (full-size trim when Ci/d² ≥ 0.016 N18, else reduced trim);
 // C from the non-turbulent equation, which is C1/FR where C1 is that
 // equation's C at FR = 1; Ci accepted when C ≤ Ci, else Ci raised by 30 %.
+// The accepted Ci is the flow coefficient the procedure yields.
 struct NonTurbulentCase {
     double cTurbulent;   // without fittings, whose effect here is unknown
     bool choked;         // the choked test without fittings
@@ -55,8 +57,9 @@ struct NonTurbulentCase {
     double FL;
 };
 
-// Runs the procedure and fills r: kv, the flow state, the regime, Rev, FR,
-// Ci, the trials, and the equations from the turbulent one on.
+// Runs the procedure and fills r: kv (the accepted Ci), the flow state, the
+// regime, Rev, FR, Ci, C/FR, the trials, and the equations from the
+// turbulent one on.
 void sizeNonTurbulent(const NonTurbulentCase& c, const Geometry& g, Result& r);
 
 // Rev ≥ 10000 at the turbulent C: turbulent flow.
@@ -76,7 +79,8 @@ const State& converged(const Iterated<State>& it) {
             "no flow coefficient satisfies the equations with these reducers: at this "
             "flow the fittings alone take more than the pressure drop");
     throw Error(ErrorKind::NoConvergence, "",
-        "the fittings iteration did not converge in " + std::to_string(kMaxFixedPointSteps) + " steps");
+        "the fittings iteration did not converge in " + std::to_string(kMaxFixedPointSteps) + " steps", std::nullopt,
+        {.steps = kMaxFixedPointSteps});
 }
 
 // Fills cv and checks that every number of the result is finite.

@@ -17,10 +17,12 @@ void check(const GasInput& in) {
     requireOneFlow(in.qn_Nm3h, "qn", in.w_kgh);
     if (!(in.t_C > -kZeroCelsius_K))
         fail(ErrorKind::BelowAbsoluteZero, "t",
-            "must be above absolute zero (-273.15 ℃), not " + kv::shortestText(in.t_C, '.') + " ℃");
+            "must be above absolute zero (-273.15 ℃), not " + kv::shortestText(in.t_C, '.') + " ℃",
+            {.value = in.t_C, .limit = -kZeroCelsius_K});
     requirePositive(in.M_kgkmol, "m");
     if (!(in.gamma > 1))
-        fail(ErrorKind::NotAboveOne, "gamma", "must be above 1, not " + kv::shortestText(in.gamma, '.'));
+        fail(ErrorKind::NotAboveOne, "gamma", "must be above 1, not " + kv::shortestText(in.gamma, '.'),
+            {.value = in.gamma, .limit = 1});
     requirePositive(in.z, "z");
     requireFactor(in.xt, "xt");
     requireOptional(in.fd, "fd", requireFactor);

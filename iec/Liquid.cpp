@@ -21,12 +21,14 @@ void check(const LiquidInput& in) {
     if (in.pv_kPa >= in.pc_kPa)
         fail(ErrorKind::PvAbovePc, "pv",
             "must be below pc (" + kv::shortestText(in.pc_kPa, '.') + " kPa), not " + kv::shortestText(in.pv_kPa, '.') +
-                " kPa");
+                " kPa",
+            {.value = in.pv_kPa, .limit = in.pc_kPa});
     // At pv = p1 the liquid enters saturated, which the equations cover.
     if (in.pv_kPa > in.p1_kPa)
         fail(ErrorKind::BoilingAtInlet, "pv",
             "must not be above p1 (" + kv::shortestText(in.p1_kPa, '.') + " kPa), not " +
-                kv::shortestText(in.pv_kPa, '.') + " kPa: the liquid would boil before the valve");
+                kv::shortestText(in.pv_kPa, '.') + " kPa: the liquid would boil before the valve",
+            {.value = in.pv_kPa, .limit = in.p1_kPa});
     requireFactor(in.fl, "fl");
     requireOptional(in.fd, "fd", requireFactor);
     requireOptional(in.mu_mPas, "mu", requirePositive);

@@ -1,7 +1,8 @@
-// The texts of regimes, equations and assumptions.
+// The texts of regimes, equations, assumptions and error kinds.
 
 #include <array>
 #include <cstddef>
+#include <utility>
 
 #include "Sizing.h"
 
@@ -71,7 +72,46 @@ constexpr bool inOrder() {
 }
 static_assert(inOrder(), "one row per equation, in the enumeration's order");
 
+// ErrorKind's enumerators by name, in its order.
+constexpr std::array<std::pair<ErrorKind, std::string_view>, 17> kErrorKinds = {{
+    {ErrorKind::BadNumber, "BadNumber"},
+    {ErrorKind::Missing, "Missing"},
+    {ErrorKind::NotPositive, "NotPositive"},
+    {ErrorKind::Negative, "Negative"},
+    {ErrorKind::AboveOne, "AboveOne"},
+    {ErrorKind::NotAboveOne, "NotAboveOne"},
+    {ErrorKind::BelowAbsoluteZero, "BelowAbsoluteZero"},
+    {ErrorKind::BothFlows, "BothFlows"},
+    {ErrorKind::NoFlow, "NoFlow"},
+    {ErrorKind::NoPressureDrop, "NoPressureDrop"},
+    {ErrorKind::BoilingAtInlet, "BoilingAtInlet"},
+    {ErrorKind::PvAbovePc, "PvAbovePc"},
+    {ErrorKind::PipeBelowValve, "PipeBelowValve"},
+    {ErrorKind::NoFixedPoint, "NoFixedPoint"},
+    {ErrorKind::NoConvergence, "NoConvergence"},
+    {ErrorKind::SteamState, "SteamState"},
+    {ErrorKind::Overflow, "Overflow"},
+}};
+
+constexpr bool kindsInOrder() {
+    for (std::size_t i = 0; i < kErrorKinds.size(); ++i)
+        if (static_cast<std::size_t>(kErrorKinds[i].first) != i) return false;
+    return static_cast<std::size_t>(ErrorKind::Overflow) + 1 == kErrorKinds.size();
+}
+static_assert(kindsInOrder(), "one row per error kind, in the enumeration's order");
+
+// Each key once, so that a key names one member.
+constexpr bool keysUnique() {
+    for (std::size_t i = 0; i < kResultFactors.size(); ++i)
+        for (std::size_t j = i + 1; j < kResultFactors.size(); ++j)
+            if (kResultFactors[i].key == kResultFactors[j].key) return false;
+    return true;
+}
+static_assert(keysUnique(), "each factor's key once");
+
 }  // namespace
+
+std::string_view errorKindName(ErrorKind kind) { return kErrorKinds[static_cast<std::size_t>(kind)].second; }
 
 std::string_view equationNumber(Equation equation) { return kEquations[static_cast<std::size_t>(equation)].number; }
 

@@ -34,8 +34,8 @@
 //     steam Q/ν = W/μ (the same at every state), not a standard volume over
 //     an inlet viscosity;
 //   - the non-turbulent procedure starts from the turbulent C without
-//     fittings, and its result is the non-turbulent equation's C at the
-//     accepted trial (see Result).
+//     fittings, and its result is the accepted trial Ci, the first whose
+//     C/FR does not exceed it (see Result).
 
 #include <array>
 #include <functional>
@@ -163,9 +163,11 @@ enum class Assumption {
 // A short English sentence, as "no d: no reducers or expanders".
 std::string_view assumptionText(Assumption assumption);
 
-// In non-turbulent flow, kv is the non-turbulent equation's C with FR at
-// the accepted trial Ci (so kv ≤ ci), and rev and fr are those at Ci; the
-// flow state is the choked test without fittings.
+// In non-turbulent flow, kv is the accepted trial Ci, the first of the
+// trials (each 1.3 times the last) at which the non-turbulent equation's
+// C/FR does not exceed it; c_fr is that C/FR (so c_fr ≤ kv = ci), and rev
+// and fr are those at Ci. The flow state is the choked test without
+// fittings.
 struct Result {
     double kv = 0;          // m³/h at 1 bar of water
     double cv = 0;          // 1.1561 · kv
@@ -187,7 +189,8 @@ struct Result {
     std::optional<double> gamma;      // ratio of specific heats
     std::optional<double> mu_mPas;    // dynamic viscosity
     std::optional<double> t1_C;       // steam: the inlet temperature used
-    std::optional<double> ci;         // non-turbulent: the accepted trial Ci
+    std::optional<double> ci;         // non-turbulent: the accepted trial Ci, the result
+    std::optional<double> c_fr;       // non-turbulent: the equation's C/FR at Ci
 
     // Steps of the fittings fixed point (0 without fittings) and trials of
     // the non-turbulent procedure (0 when turbulent).
@@ -197,6 +200,36 @@ struct Result {
     std::vector<Equation> equations;  // in the order used
     std::vector<Assumption> assumptions;
 };
+
+// One number a result can carry besides Kv and Cv: its key (kvcalc-cli
+// --details, the probe), its symbol, its unit ("" for a ratio) and where
+// the result holds it.
+struct ResultFactor {
+    std::string_view key;     // "fgamma"
+    std::string_view symbol;  // "Fγ"
+    std::string_view unit;    // "kg/m³"
+    std::optional<double> Result::*value;
+};
+
+// Every factor, in the order --details lists them; each key once. The
+// window's names and the finiteness check of a result are taken from here.
+inline constexpr std::array<ResultFactor, 15> kResultFactors = {{
+    {"ff", "FF", "", &Result::ff},
+    {"fp", "FP", "", &Result::fp},
+    {"flp", "FLP", "", &Result::flp},
+    {"x", "x", "", &Result::x},
+    {"fgamma", "Fγ", "", &Result::fgamma},
+    {"xtp", "xTP", "", &Result::xtp},
+    {"y", "Y", "", &Result::y},
+    {"rev", "Rev", "", &Result::rev},
+    {"fr", "FR", "", &Result::fr},
+    {"rho1", "ρ1", "kg/m³", &Result::rho1_kgm3},
+    {"gamma", "γ", "", &Result::gamma},
+    {"mu", "μ", "mPa·s", &Result::mu_mPas},
+    {"t1", "T1", "℃", &Result::t1_C},
+    {"ci", "Ci", "m³/h", &Result::ci},
+    {"c_fr", "C/FR", "m³/h", &Result::c_fr},
+}};
 
 // ---- Errors ---------------------------------------------------------------
 
@@ -215,17 +248,37 @@ enum class ErrorKind {
     PvAbovePc,          // liquid: pv at or above pc; field "pv"
     PipeBelowValve,     // d1 or d2 smaller than d: no reducer equation for it
     NoFixedPoint,       // fittings: no C satisfies the equations (valve too big for its pipe)
-    NoConvergence,      // an iteration reached its step limit
+    NoConvergence,      // an iteration reached its step limit, or FR left its equations' range
     SteamState,         // water::steamAt refused the state; see steamKind()
     Overflow,           // the inputs lead to a value outside double's range
+};
+
+// The enumerator's own name: "BadNumber", "SteamState".
+std::string_view errorKindName(ErrorKind kind);
+
+// The numbers an error's message quotes, so that a window can word the
+// error in its own language; each empty where the message quotes none.
+struct ErrorValues {
+    std::optional<double> value{};  // the value at fault, in its field's unit
+    std::optional<double> limit{};  // the bound it broke (p1 for p2, pc for pv, d for d1), same unit
+    // SteamState: the state refused; no temperature for saturated steam.
+    std::optional<double> steamP_kPa{};
+    std::optional<double> steamT_C{};
+    // NoConvergence of the non-turbulent procedure (empty for the fittings
+    // iteration): the last trial Ci, its Ci/d² in (m³/h)/mm², and FR there
+    // when FR left its equations' range.
+    std::optional<double> ci{};
+    std::optional<double> ciPerD2{};
+    std::optional<double> fr{};
+    std::optional<int> steps{};  // NoConvergence: the iteration's step or trial limit
 };
 
 class Error : public std::runtime_error {
 public:
     Error(ErrorKind kind, std::string field, std::string message,
-        std::optional<water::RangeError::Kind> steamKind = std::nullopt)
+        std::optional<water::RangeError::Kind> steamKind = std::nullopt, ErrorValues values = {})
         : std::runtime_error(message), kind_(kind), field_(std::move(field)), message_(std::move(message)),
-          steamKind_(steamKind) {}
+          steamKind_(steamKind), values_(values) {}
 
     ErrorKind kind() const { return kind_; }
     // The input's suffix ("p2", "d1"), or empty when no one input is at fault.
@@ -234,12 +287,14 @@ public:
     // The whole message; what() stops at a NUL that a field text may hold.
     const std::string& message() const { return message_; }
     std::optional<water::RangeError::Kind> steamKind() const { return steamKind_; }
+    const ErrorValues& values() const { return values_; }
 
 private:
     ErrorKind kind_;
     std::string field_;
     std::string message_;
     std::optional<water::RangeError::Kind> steamKind_;
+    ErrorValues values_;
 };
 
 // ---- Sizing ---------------------------------------------------------------

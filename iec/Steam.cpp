@@ -20,14 +20,15 @@ void check(const SteamInput& in) {
     requireFactor(in.xt, "xt");
     if (in.t_C && !(*in.t_C > -kZeroCelsius_K))
         fail(ErrorKind::BelowAbsoluteZero, "t",
-            "must be above absolute zero (-273.15 ℃), not " + kv::shortestText(*in.t_C, '.') + " ℃");
+            "must be above absolute zero (-273.15 ℃), not " + kv::shortestText(*in.t_C, '.') + " ℃",
+            {.value = *in.t_C, .limit = -kZeroCelsius_K});
     requireOptional(in.fd, "fd", requireFactor);
     requireOptional(in.fl, "fl", requireFactor);
 }
 
 // The state at the inlet, or the error naming the field that put it out of
 // range: the pressure for saturated steam and for a pressure outside IF97,
-// else the temperature.
+// else the temperature. The bound the state broke is in that field's unit.
 water::Steam inletState(const SteamInput& in) {
     const std::optional<double> T_K = in.t_C ? std::optional<double>(*in.t_C + kZeroCelsius_K) : std::nullopt;
     try {
@@ -35,7 +36,11 @@ water::Steam inletState(const SteamInput& in) {
     } catch (const water::RangeError& e) {
         const bool pressure = !in.t_C || e.kind() == water::RangeError::Kind::BadPressure;
         const std::string field = pressure ? "p1" : "t";
-        throw Error(ErrorKind::SteamState, field, field + ": " + e.what(), e.kind());
+        ErrorValues values{.value = pressure ? in.p1_kPa : *in.t_C, .steamP_kPa = in.p1_kPa, .steamT_C = in.t_C};
+        const water::RangeError::Bound& bound = e.bound();
+        if (pressure && bound.p_MPa) values.limit = *bound.p_MPa * 1000;
+        if (!pressure && bound.T_K) values.limit = *bound.T_K - kZeroCelsius_K;
+        throw Error(ErrorKind::SteamState, field, field + ": " + e.what(), e.kind(), values);
     }
 }
 

@@ -110,7 +110,8 @@ std::string_view pageSuffix(std::string_view librarySuffix) { return isFlow(libr
 
 iec::Error onPage(const iec::Error& error) {
     if (!isFlow(error.field())) return error;
-    return iec::Error(error.kind(), std::string(pageSuffix(error.field())), error.message(), error.steamKind());
+    return iec::Error(
+        error.kind(), std::string(pageSuffix(error.field())), error.message(), error.steamKind(), error.values());
 }
 
 iec::LiquidInput readLiquidPage(const Entries& entries, char decimalSeparator) {

@@ -88,9 +88,10 @@ void SizingPage::calculate() {
         if (QLineEdit* first = edit(errors.field())) first->setFocus();
     } catch (const iec::Error& error) {
         showErrors({error});
-    } catch (const std::exception& error) {
-        // Not a fault of the input: said as the library says it.
-        results_->showMessage(QStringLiteral("无法计算：") + QString::fromUtf8(error.what()));
+    } catch (const std::exception&) {
+        // Not a fault of the input, and no text of the library's is Chinese:
+        // the window says only that it could not calculate.
+        results_->showMessage(QStringLiteral("无法计算：程序内部出错"));
     }
     emit calculated(false);
 }
@@ -101,12 +102,13 @@ void SizingPage::showErrors(const std::vector<iec::Error>& errors) {
         const iecui::FieldSpec* field = iecui::findField(spec_, error.field());
         if (!field) {
             // No one field is at fault: the whole sentence, in the results.
-            results_->showMessage(QStringLiteral("无法计算：") + qs(iecui::errorText(error)));
+            results_->showMessage(QStringLiteral("无法计算：") + qs(iecui::errorText(error, separator_)));
             return;
         }
         const QString label = qs(iecui::fieldLabel(*field));
         const std::string typed = edit(field->suffix)->text().toStdString();
-        errorLabel(field->suffix)->setText(label + QStringLiteral("：") + qs(iecui::errorText(error, typed)));
+        errorLabel(field->suffix)
+            ->setText(label + QStringLiteral("：") + qs(iecui::errorText(error, separator_, typed)));
         faulty << label;
     }
     results_->showMessage(QStringLiteral("输入有误，见 ") + faulty.join(QStringLiteral("、")));

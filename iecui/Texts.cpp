@@ -1,6 +1,11 @@
 #include "Texts.h"
 
 #include <array>
+#include <cstddef>
+#include <optional>
+#include <utility>
+
+#include "Format.h"
 
 namespace iecui {
 
@@ -114,90 +119,166 @@ std::string_view assumptionText(iec::Assumption assumption) {
 
 namespace {
 
-std::string_view steamStateText(water::RangeError::Kind kind) {
+// Numbers in messages as the window writes them.
+class Quote {
+public:
+    explicit Quote(char decimalSeparator) : separator_(decimalSeparator) {}
+    std::string operator()(double v, std::string_view unit = {}) const {
+        std::string text = significant(v, separator_);
+        if (!unit.empty()) (text += ' ') += unit;
+        return text;
+    }
+    // "（现为 -1.000 kPa）", or nothing when the error quotes no value.
+    std::string now(const std::optional<double>& v, std::string_view unit = {}) const {
+        return v ? "（现为 " + (*this)(*v, unit) + "）" : std::string();
+    }
+    // "（P1 为 680.0 kPa，现为 700.0 kPa）": the bound beside the value.
+    std::string against(std::string_view bound, const iec::ErrorValues& values, std::string_view unit) const {
+        if (!values.limit || !values.value) return now(values.value, unit);
+        return "（" + std::string(bound) + " 为 " + (*this)(*values.limit, unit) + "，现为 " +
+               (*this)(*values.value, unit) + "）";
+    }
+
+private:
+    char separator_;
+};
+
+// The steam state water::steamAt refused, why, and the bound the library
+// quotes, where it gives one.
+std::string steamStateText(water::RangeError::Kind kind, const iec::ErrorValues& v, const Quote& quote) {
     using Kind = water::RangeError::Kind;
+    std::string pressure, state;
+    if (v.steamP_kPa) {
+        pressure = quote(*v.steamP_kPa, "kPa");
+        state = v.steamT_C ? pressure + "、" + quote(*v.steamT_C, "℃") + " 的蒸汽" : pressure + " 的饱和蒸汽";
+    }
+    const auto bound = [&](std::string_view before, std::string_view unit) {
+        return v.limit ? std::string(before) + quote(*v.limit, unit) : std::string();
+    };
+    // "（1600 kPa、5000 ℃ 的蒸汽；...）"
+    const auto aside = [&](std::string more) {
+        if (!state.empty() && !more.empty()) more = "；" + more;
+        more = state + more;
+        return more.empty() ? more : "（" + more + "）";
+    };
     switch (kind) {
     case Kind::Liquid:
-        return "温度低于 P1 下的饱和温度：阀前为水，不是蒸汽";
+        return "温度低于此压力下蒸汽的最低温度" + bound(" ", "℃") + "：" +
+               (v.steamT_C && v.steamP_kPa ? pressure + "、" + quote(*v.steamT_C, "℃") + " 时" : std::string()) +
+               "阀前为水，不是蒸汽";
     case Kind::Wet:
-        return "温度低于饱和温度：湿蒸汽不在计算范围内";
+        return "温度低于饱和温度：湿蒸汽不在计算范围内" + aside({});
     case Kind::NearCritical:
-        return "接近临界点（IF97 区域 3），不在计算范围内";
+        return "接近临界点（IF97 区域 3），不在计算范围内" +
+               aside(v.steamT_C ? bound("此压力下温度须不低于 ", "℃") : bound("饱和蒸汽的压力须不高于 ", "kPa"));
     case Kind::TooHot:
-        return "温度高于 800 ℃：超出 IF97 区域 2";
+        return "温度高于 800 ℃：超出 IF97 区域 2" + aside("区域 5 不在计算范围内");
     case Kind::TooCold:
-        return "温度低于 0 ℃ 或压力过低：超出 IF97 的范围";
+        if (v.steamT_C) return "温度低于 0 ℃：超出 IF97 的范围" + aside({});
+        return "压力低于 0 ℃ 时的饱和压力" + bound(" ", "kPa") + "：超出 IF97 的范围" + aside({});
     case Kind::BadPressure:
-        return "压力超出 IF97 的范围";
+        return (v.steamT_C ? "压力超出 IF97 的范围" : "压力超出饱和蒸汽的范围") + aside(bound("范围的界限为 ", "kPa"));
     case Kind::BadTemperature:
         return "温度不是有限的数值";
     }
-    return "";
+    return "蒸汽状态不在计算范围内";
 }
 
 }  // namespace
 
-std::string errorText(const iec::Error& error, std::string_view typed) {
+std::string errorText(const iec::Error& error, char decimalSeparator, std::string_view typed) {
     using iec::ErrorKind;
+    const Quote quote(decimalSeparator);
+    const iec::ErrorValues& v = error.values();
     switch (error.kind()) {
     case ErrorKind::BadNumber:
         return "不是有效的数字，或超出范围：「" + std::string(typed) + "」";
     case ErrorKind::Missing:
-        return "必须填写";
+        // Only the valve size is missing for a reason: a pipe size was given.
+        return error.field() == "d" ? "给出管道内径时必须填写" : "必须填写";
+    // The value itself is beside the message, typed in the field's unit:
+    // quoted here it would be in the library's, and unnamed.
     case ErrorKind::NotPositive:
         return "必须大于零";
     case ErrorKind::Negative:
         return "不能小于零";
     case ErrorKind::AboveOne:
-        return "必须大于 0 且不大于 1";
+        return "必须大于 0 且不大于 1" + quote.now(v.value);
     case ErrorKind::NotAboveOne:
-        return "必须大于 1";
+        return "必须大于 1" + quote.now(v.value);
     case ErrorKind::BelowAbsoluteZero:
-        return "必须高于绝对零度（-273.15 ℃）";
+        return "必须高于绝对零度 -273.15 ℃" + quote.now(v.value, "℃");
     case ErrorKind::BothFlows:
         return "只能给出一种流量";
     case ErrorKind::NoFlow:
         return "必须填写";
     case ErrorKind::NoPressureDrop:
-        return "必须低于阀前压力 P1";
+        return "必须低于阀前压力 P1" + quote.against("P1", v, "kPa");
     case ErrorKind::BoilingAtInlet:
-        return "必须低于阀前压力 P1：液体在阀前已汽化";
+        return "必须低于阀前压力 P1：液体在阀前已汽化" + quote.against("P1", v, "kPa");
     case ErrorKind::PvAbovePc:
-        return "必须低于临界压力 Pc";
+        return "必须低于临界压力 Pc" + quote.against("Pc", v, "kPa");
     case ErrorKind::PipeBelowValve:
-        return "管道内径不能小于阀门通径 d：标准没有这种管件的公式";
+        return "管道内径不能小于阀门通径 d：标准没有这种管件的公式" + quote.against("d", v, "mm");
     case ErrorKind::NoFixedPoint:
-        return "附接管件的迭代无解：阀门相对管道过大（" + error.message() + "）";
+        return "附接管件的迭代无解：阀门相对管道过大，在此流量下管件本身的压损已超过阀门的压差";
     case ErrorKind::NoConvergence:
-        return "迭代未收敛（" + error.message() + "）";
+        if (v.ci && v.fr)
+            return "非湍流计算找不到流量系数：试算 Ci = " + quote(*v.ci, "m³/h") +
+                   (v.ciPerD2 ? "（Ci/d² = " + quote(*v.ciPerD2, "(m³/h)/mm²") + "）" : std::string()) + "时 FR 为 " +
+                   quote(*v.fr) + "，超出其公式的范围";
+        if (v.ci)
+            return "非湍流计算" + (v.steps ? "在 " + std::to_string(*v.steps) + " 次试算内" : std::string()) +
+                   "找不到流量系数：提高试算 Ci 时 FR 下降得比 Ci 增加得更快（最后一次试算 Ci = " +
+                   quote(*v.ci, "m³/h") + "）";
+        return "附接管件的迭代" + (v.steps ? "在 " + std::to_string(*v.steps) + " 步内" : std::string()) + "未收敛";
     case ErrorKind::SteamState:
-        if (error.steamKind()) return std::string(steamStateText(*error.steamKind())) + "（" + error.message() + "）";
-        return "蒸汽状态不在计算范围内（" + error.message() + "）";
+        if (error.steamKind()) return steamStateText(*error.steamKind(), v, quote);
+        return "蒸汽状态不在计算范围内";
     case ErrorKind::Overflow:
-        return "输入导致数值超出范围（" + error.message() + "）";
+        return "输入导致数值超出双精度数的范围";
     }
-    return error.message();
+    return "无法计算";
 }
 
 namespace {
 
-using R = iec::Result;
-constexpr std::array kFactors = {
-    Factor{"FF", "液体临界压力比系数", "", &R::ff},
-    Factor{"FP", "管道几何形状系数", "", &R::fp},
-    Factor{"FLP", "带附接管件的液体压力恢复系数", "", &R::flp},
-    Factor{"x", "压差比 ΔP/P1", "", &R::x},
-    Factor{"Fγ", "比热比系数", "", &R::fgamma},
-    Factor{"xTP", "带附接管件的压差比系数", "", &R::xtp},
-    Factor{"Y", "膨胀系数", "", &R::y},
-    Factor{"Rev", "阀门雷诺数", "", &R::rev},
-    Factor{"FR", "雷诺数系数", "", &R::fr},
-    Factor{"Ci", "非湍流的试算流量系数", "m³/h", &R::ci},
-    Factor{"ρ1", "阀前密度", "kg/m³", &R::rho1_kgm3},
-    Factor{"γ", "比热比", "", &R::gamma},
-    Factor{"μ", "动力黏度", "mPa·s", &R::mu_mPas},
-    Factor{"T1", "阀前温度", "℃", &R::t1_C},
-};
+// The window's name of each factor, by its key in iec::kResultFactors, in
+// that table's order; a factor added there without a name here fails to
+// compile.
+constexpr std::array<std::pair<std::string_view, std::string_view>, iec::kResultFactors.size()> kFactorNames = {{
+    {"ff", "液体临界压力比系数"},
+    {"fp", "管道几何形状系数"},
+    {"flp", "带附接管件的液体压力恢复系数"},
+    {"x", "压差比 ΔP/P1"},
+    {"fgamma", "比热比系数"},
+    {"xtp", "带附接管件的压差比系数"},
+    {"y", "膨胀系数"},
+    {"rev", "阀门雷诺数"},
+    {"fr", "雷诺数系数"},
+    {"rho1", "阀前密度"},
+    {"gamma", "比热比"},
+    {"mu", "动力黏度"},
+    {"t1", "阀前温度"},
+    {"ci", "非湍流的试算流量系数（即所需 Kv）"},
+    {"c_fr", "非湍流公式在 Ci 下算得的流量系数"},
+}};
+
+constexpr bool namedByKey() {
+    for (std::size_t i = 0; i < kFactorNames.size(); ++i)
+        if (kFactorNames[i].first != iec::kResultFactors[i].key || kFactorNames[i].second.empty()) return false;
+    return true;
+}
+static_assert(namedByKey(), "one Chinese name per factor of iec::kResultFactors, by key, in its order");
+
+constexpr std::array<Factor, iec::kResultFactors.size()> kFactors = [] {
+    std::array<Factor, iec::kResultFactors.size()> all{};
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const iec::ResultFactor& f = iec::kResultFactors[i];
+        all[i] = Factor{f.symbol, kFactorNames[i].second, f.unit, f.value};
+    }
+    return all;
+}();
 
 }  // namespace
 

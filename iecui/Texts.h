@@ -20,18 +20,23 @@ std::string_view regimeText(iec::Regime regime);
 std::string_view equationText(iec::Equation equation);
 std::string_view assumptionText(iec::Assumption assumption);
 
-// What is wrong with the field, without naming it: "必须大于零"; typed is
-// the field's text, quoted for a bad number. For an error of no one field,
-// the whole sentence.
-std::string errorText(const iec::Error& error, std::string_view typed = {});
+// What is wrong with the field, without naming it, in Chinese only:
+// "必须大于 0 且不大于 1（现为 1.200）"; typed is the field's text, quoted for
+// a bad number. The numbers the error carries are written by significant()
+// with this separator, each with the library's unit (kPa, ℃, mm) where it
+// has one, so a value the page converted is not mistaken for the text
+// typed. For an error of no one field, the whole sentence.
+std::string errorText(const iec::Error& error, char decimalSeparator, std::string_view typed = {});
 
+// A factor as the window lists it: iec::kResultFactors' symbol, unit and
+// member, with the window's name beside.
 struct Factor {
     std::string_view symbol;  // "Fγ"
     std::string_view name;    // "比热比系数"
     std::string_view unit;    // "" for a ratio
     std::optional<double> iec::Result::*value;
 };
-// Every factor a result can carry, in the order the window lists them.
+// Every factor a result can carry, in iec::kResultFactors' order.
 std::span<const Factor> factors();
 
 }  // namespace iecui

@@ -68,17 +68,20 @@ Steam saturatedAt(double p_MPa) {
     const double pHighest_MPa = saturationEnds().highest_MPa;
     const auto what = [p_MPa] { return "saturated steam at " + text(p_MPa) + " MPa"; };
     if (p_MPa < pLowest_MPa)
-        throw RangeError(Kind::TooCold, what() + " is below " + text(pLowest_MPa) +
-                                            " MPa, the saturation pressure at 0 °C, the lowest of IAPWS-IF97");
+        throw RangeError(Kind::TooCold,
+            what() + " is below " + text(pLowest_MPa) +
+                " MPa, the saturation pressure at 0 °C, the lowest of IAPWS-IF97",
+            {.p_MPa = pLowest_MPa});
     if (p_MPa > pc_MPa)
-        throw RangeError(
-            Kind::BadPressure, what() + " does not exist: the pressure is above the critical pressure, 22.064 MPa");
+        throw RangeError(Kind::BadPressure,
+            what() + " does not exist: the pressure is above the critical pressure, 22.064 MPa", {.p_MPa = pc_MPa});
     if (p_MPa > pHighest_MPa)
-        throw RangeError(
-            Kind::NearCritical, what() +
-                                    " is in IAPWS-IF97 region 3, near the critical point, which is not implemented:"
-                                    " saturated steam is covered up to " +
-                                    text(pHighest_MPa, 5) + " MPa (350 °C)");
+        throw RangeError(Kind::NearCritical,
+            what() +
+                " is in IAPWS-IF97 region 3, near the critical point, which is not implemented:"
+                " saturated steam is covered up to " +
+                text(pHighest_MPa, 5) + " MPa (350 °C)",
+            {.p_MPa = pHighest_MPa});
     return fromRegion2(p_MPa, saturationTemperature_K(p_MPa), true);
 }
 
@@ -92,17 +95,21 @@ Steam superheatedAt(double p_MPa, double T_K) {
         // (and eq. 31 leaves its range).
         if (p_MPa < saturationEnds().lowest_MPa) return fromRegion2(p_MPa, T_K, false);
         if (p_MPa > pc_MPa)
-            throw RangeError(Kind::Liquid, state(p_MPa, T_K) + " is compressed liquid: " + coveredFrom(p_MPa));
+            throw RangeError(Kind::Liquid, state(p_MPa, T_K) + " is compressed liquid: " + coveredFrom(p_MPa),
+                {.T_K = boundary23Temperature_K(p_MPa)});
         const double Ts_K = saturationTemperature_K(p_MPa);
         if (T_K > Ts_K) return fromRegion2(p_MPa, T_K, false);
         if (T_K >= Ts_K - saturationTolerance_K) return saturatedAt(p_MPa);
-        throw RangeError(Kind::Liquid, state(p_MPa, T_K) + " is compressed liquid: the saturation temperature at " +
-                                           text(p_MPa) + " MPa is " + celsius(Ts_K));
+        throw RangeError(Kind::Liquid,
+            state(p_MPa, T_K) + " is compressed liquid: the saturation temperature at " + text(p_MPa) + " MPa is " +
+                celsius(Ts_K),
+            {.T_K = Ts_K});
     }
     if (T_K <= T23max_K && p_MPa > boundary23Pressure_MPa(T_K))
         throw RangeError(Kind::NearCritical,
             state(p_MPa, T_K) +
-                " is in IAPWS-IF97 region 3, near the critical point, which is not implemented: " + coveredFrom(p_MPa));
+                " is in IAPWS-IF97 region 3, near the critical point, which is not implemented: " + coveredFrom(p_MPa),
+            {.T_K = boundary23Temperature_K(p_MPa)});
     return fromRegion2(p_MPa, T_K, false);
 }
 
@@ -111,19 +118,24 @@ Steam superheatedAt(double p_MPa, double T_K) {
 Steam steamAt(double p_MPa, std::optional<double> T_K) {
     if (!std::isfinite(p_MPa)) throw RangeError(Kind::BadPressure, "the steam pressure is not a finite number");
     if (p_MPa <= 0.0)
-        throw RangeError(Kind::BadPressure, "steam at " + text(p_MPa) + " MPa: the pressure must be above 0 MPa");
-    if (p_MPa > pmax_MPa)
         throw RangeError(
-            Kind::BadPressure, "steam at " + text(p_MPa) + " MPa is above 100 MPa, the highest pressure of IAPWS-IF97");
+            Kind::BadPressure, "steam at " + text(p_MPa) + " MPa: the pressure must be above 0 MPa", {.p_MPa = 0.0});
+    if (p_MPa > pmax_MPa)
+        throw RangeError(Kind::BadPressure,
+            "steam at " + text(p_MPa) + " MPa is above 100 MPa, the highest pressure of IAPWS-IF97",
+            {.p_MPa = pmax_MPa});
     if (!T_K) return saturatedAt(p_MPa);
     const double T = *T_K;
     if (!std::isfinite(T)) throw RangeError(Kind::BadTemperature, "the steam temperature is not a finite number");
     if (T < Tmin_K)
-        throw RangeError(Kind::TooCold, state(p_MPa, T) + " is below 0 °C, the lowest temperature of IAPWS-IF97");
+        throw RangeError(
+            Kind::TooCold, state(p_MPa, T) + " is below 0 °C, the lowest temperature of IAPWS-IF97", {.T_K = Tmin_K});
     if (T > Tmax_K)
-        throw RangeError(Kind::TooHot, state(p_MPa, T) +
-                                           " is above 800 °C, the highest temperature of superheated steam here"
-                                           " (IAPWS-IF97 region 5 is not implemented)");
+        throw RangeError(Kind::TooHot,
+            state(p_MPa, T) +
+                " is above 800 °C, the highest temperature of superheated steam here"
+                " (IAPWS-IF97 region 5 is not implemented)",
+            {.T_K = Tmax_K});
     return superheatedAt(p_MPa, T);
 }
 

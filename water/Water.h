@@ -11,6 +11,15 @@
 
 namespace water {
 
+// The limit a RangeError's message quotes, when it quotes one: a
+// temperature (the saturation temperature, the region 2/3 boundary, 0 °C,
+// 800 °C) or a pressure (0.000611 MPa, 16.529 MPa, the critical pressure,
+// 100 MPa).
+struct RangeBound {
+    std::optional<double> T_K{};
+    std::optional<double> p_MPa{};
+};
+
 // A state this code does not cover: compressed liquid, wet steam, region 3
 // near the critical point, region 5, or outside IF97's range. The message
 // names the state and the range, in English; kind lets a window say it in
@@ -29,11 +38,15 @@ namespace water {
 class RangeError : public std::runtime_error {
 public:
     enum class Kind { Liquid, Wet, NearCritical, TooHot, TooCold, BadPressure, BadTemperature };
-    RangeError(Kind kind, std::string message) : std::runtime_error(std::move(message)), kind_(kind) {}
+    using Bound = RangeBound;
+    RangeError(Kind kind, std::string message, Bound bound = {})
+        : std::runtime_error(std::move(message)), kind_(kind), bound_(bound) {}
     Kind kind() const { return kind_; }
+    const Bound& bound() const { return bound_; }
 
 private:
     Kind kind_;
+    Bound bound_;
 };
 
 // IF97 region 4, the saturation-pressure equation (eq. 30), 273.15 K to

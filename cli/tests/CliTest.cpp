@@ -513,6 +513,16 @@ TEST_F(Tool, IecDetailsGiveEveryFactorAtFullPrecision) {
             {{"kv", 238.0585642154268}, {"ff", 0.9442375225233299}}, {"y"}},
         {"liquid, flashing", replaced(replaced(kIecLiquid, "p2", "p2=50"), "fl", "fl=0.6"),
             {{"state", "阻塞流动"}, {"flashing", "yes"}}, {}, {}},
+        // fluids' size_control_valve_l (D1 = D2 = d = 0.01) gives its accepted Ci,
+        // 3.0947562381723626; 3.0947613336 with ρ0 = 999.1.
+        {"liquid, transitional",
+            replaced(replaced(replaced(replaced(replaced(kIecLiquid, "q", "q=3.6"), "fl", "fl=0.6"), "fd", "fd=0.98"),
+                         "mu", "mu=31.472"),
+                "d", "d=10"),
+            {{"result", "3.095"}, {"state", "阻塞流动"}, {"regime", "transitional"},
+                {"iterations", "fittings 0, reynolds 1"}},
+            {{"kv", 3.0947613336280932}, {"ci", 3.0947613336280932}, {"cv", 1.1561 * 3.0947613336280932}},
+            {"fp", "flp", "y"}},
         {"gas", kIecGas, {{"result", "62.65"}, {"state", "一般流动"}, {"regime", "assumed turbulent"}},
             {{"kv", 62.65206386995215}, {"y", 0.6744595274007039}, {"x", 370.0 / 680}, {"fgamma", 1.30 / 1.40},
                 {"gamma", 1.30}},
@@ -807,6 +817,12 @@ TEST_F(Tool, HelpListsTheStandardsCodesWithTheirFieldsAndUnits) {
         }
     }
     EXPECT_NE(help.out.find("assumptions"), std::string::npos);
+    // Every key --details can print is explained, as a word of the help.
+    std::string words = help.out;
+    for (char& c : words)
+        if (c == '\n') c = ' ';
+    for (const iec::ResultFactor& factor : iec::kResultFactors)
+        EXPECT_NE(words.find(" " + std::string(factor.key) + " "), std::string::npos) << factor.key;
 }
 
 TEST_F(Tool, BatchQuotesTheStandardsMessagesThatHoldTheirCells) {

@@ -1,8 +1,9 @@
 // Sizes from SUFFIX=TEXT arguments after a code (liquid, gas, steam) and
 // prints every number of the result as key=value, one a line, with 17
-// significant digits; an error prints error=KIND, field=SUFFIX and
-// message=TEXT and exits 1.
+// significant digits, the factors by their keys in iec::kResultFactors; an
+// error prints error=KIND, field=SUFFIX and message=TEXT and exits 1.
 // Reads lines of such arguments from standard input with "-".
+// "--factors" prints the factors' keys, one a line, in the table's order.
 // "--arguments NAME" prints the arguments of the worked example NAME
 // (Examples.h, without the code), for the tests that run kvcalc-cli on it.
 
@@ -18,14 +19,8 @@
 
 namespace {
 
-// ErrorKind's names, in its order.
-const char* const kKinds[] = {"BadNumber", "Missing", "NotPositive", "Negative", "AboveOne", "NotAboveOne",
-    "BelowAbsoluteZero", "BothFlows", "NoFlow", "NoPressureDrop", "BoilingAtInlet", "PvAbovePc", "PipeBelowValve",
-    "NoFixedPoint", "NoConvergence", "SteamState", "Overflow"};
-static_assert(sizeof kKinds / sizeof *kKinds == static_cast<int>(iec::ErrorKind::Overflow) + 1);
-
-void print(const char* key, const std::optional<double>& v) {
-    if (v) std::printf("%s=%.17g\n", key, *v);
+void print(std::string_view key, const std::optional<double>& v) {
+    if (v) std::printf("%.*s=%.17g\n", static_cast<int>(key.size()), key.data(), *v);
 }
 
 int run(const std::vector<std::string>& args) {
@@ -54,26 +49,13 @@ int run(const std::vector<std::string>& args) {
         print("cv", r.cv);
         std::printf("choked=%d\nflashing=%d\nregime=%s\n", r.choked, r.flashing,
             std::string(iec::regimeName(r.regime)).c_str());
-        print("ff", r.ff);
-        print("fp", r.fp);
-        print("flp", r.flp);
-        print("x", r.x);
-        print("fgamma", r.fgamma);
-        print("xtp", r.xtp);
-        print("y", r.y);
-        print("rev", r.rev);
-        print("fr", r.fr);
-        print("rho1", r.rho1_kgm3);
-        print("gamma", r.gamma);
-        print("mu", r.mu_mPas);
-        print("t1", r.t1_C);
-        print("ci", r.ci);
+        for (const iec::ResultFactor& factor : iec::kResultFactors) print(factor.key, r.*factor.value);
         std::printf("fittingSteps=%d\nreynoldsTrials=%d\n", r.fittingSteps, r.reynoldsTrials);
         for (iec::Equation e : r.equations) std::printf("equation=%s\n", std::string(iec::equationNumber(e)).c_str());
         return 0;
     } catch (const iec::Error& e) {
-        std::printf("error=%s\nfield=%s\nmessage=%s\n", kKinds[static_cast<int>(e.kind())], e.field().c_str(),
-            e.message().c_str());
+        std::printf("error=%s\nfield=%s\nmessage=%s\n", std::string(iec::errorKindName(e.kind())).c_str(),
+            e.field().c_str(), e.message().c_str());
         return 1;
     }
 }
@@ -81,6 +63,11 @@ int run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--factors") {
+        for (const iec::ResultFactor& factor : iec::kResultFactors)
+            std::printf("%.*s\n", static_cast<int>(factor.key.size()), factor.key.data());
+        return 0;
+    }
     if (argc == 3 && std::string(argv[1]) == "--arguments") {
         for (const iec::examples::Example* example : iec::examples::kAll)
             if (example->name == argv[2]) {

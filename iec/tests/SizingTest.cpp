@@ -103,7 +103,8 @@ TEST(WorkedExample, CarbonDioxide) {
 
 TEST(WorkedExample, Argon) {
     const Result r = sizeGas(example4());
-    EXPECT_NEAR(r.kv, 0.02018, 0.000005);
+    // Kv is the accepted trial Ci; C/FR there is 0.02018.
+    EXPECT_NEAR(r.kv, 0.02145, 0.000005);
     EXPECT_FALSE(r.choked);
     EXPECT_NEAR(*r.x, 150.0 / 280, 1e-15);       // 0.536
     EXPECT_NEAR(*r.fgamma, 1.67 / 1.40, 1e-15);  // 1.193
@@ -116,12 +117,15 @@ TEST(WorkedExample, Argon) {
     EXPECT_LT(*r.ci / (15.0 * 15.0), 0.016 * 0.865);
     EXPECT_EQ(equationNumber(r.equations.end()[-2]), "(30)-(32)");
     EXPECT_EQ(equationNumber(r.equations.back()), "(19)");
-    // Eq. (19) with FR: C = Qn/(N22 FR) √(M T1/(ΔP (p1 + p2))); accepted
-    // only when it does not exceed the trial Ci, and the trial before was
-    // refused.
+    // Eq. (19) with FR: C = Qn/(N22 FR) √(M T1/(ΔP (p1 + p2))); Ci is
+    // accepted, and is Kv, only when that C does not exceed it, and the
+    // trial before was refused.
     const double c19 = 0.46 / 17.3 * std::sqrt(39.95 * 320 / (150.0 * 410.0));
-    EXPECT_LT(relative(r.kv, c19 / *r.fr), 1e-15);
-    EXPECT_LE(r.kv, *r.ci);
+    ASSERT_TRUE(r.c_fr);
+    EXPECT_NEAR(*r.c_fr, 0.02018, 0.000005);
+    EXPECT_LT(relative(*r.c_fr, c19 / *r.fr), 1e-15);
+    EXPECT_EQ(r.kv, *r.ci);
+    EXPECT_LE(*r.c_fr, r.kv);
     const double turbulent = 0.46 / (24.6 * 280 * (1 - *r.x / (3 * *r.fgamma * 0.8))) * std::sqrt(39.95 * 320 / *r.x);
     EXPECT_LT(relative(*r.ci, turbulent * std::pow(1.3, r.reynoldsTrials)), 1e-12);
 }
@@ -270,7 +274,7 @@ TEST(Fittings, NoFixedPointAndTooManySteps) {
 }
 
 // Deep in laminar flow (Rev below 10) FR comes from the laminar equation
-// alone; the result is C1/FR at the accepted trial.
+// alone; the result is the accepted trial Ci, with C1/FR there beside it.
 TEST(NonTurbulent, ReynoldsNumberBelowTen) {
     const LiquidInput in{.p1_kPa = 300,
         .p2_kPa = 200,
@@ -288,8 +292,10 @@ TEST(NonTurbulent, ReynoldsNumberBelowTen) {
     EXPECT_EQ(r.regime, Regime::Laminar);
     EXPECT_LE(*r.fr, 1);
     const double c1 = 0.01 / 0.1 * std::sqrt((1260 / 999.1) / 100);
-    EXPECT_LT(relative(r.kv, c1 / *r.fr), 1e-15);
-    EXPECT_LE(r.kv, *r.ci);
+    ASSERT_TRUE(r.c_fr);
+    EXPECT_LT(relative(*r.c_fr, c1 / *r.fr), 1e-15);
+    EXPECT_EQ(r.kv, *r.ci);
+    EXPECT_LE(*r.c_fr, r.kv);
     // FR from the trim's laminar equation at the accepted Ci and Rev.
     const double ci = *r.ci;
     const double n =
@@ -301,8 +307,9 @@ TEST(NonTurbulent, ReynoldsNumberBelowTen) {
 }
 
 // The regime boundary Rev = 10000: above it turbulent with no FR; below
-// it the procedure, whose first trial Ci = 1.3 C already passes and whose
-// FR is near 1, so Kv moves by about a percent, not by the trial's 30 %.
+// it the procedure, whose first trial Ci = 1.3 C already passes with FR
+// near 1: C/FR is within a percent or two of the turbulent C, while Kv is
+// that first trial, 30 % above it.
 TEST(NonTurbulent, BoundaryOfTheTurbulentRegime) {
     LiquidInput in = example1();
     in.mu_mPas = 0.31472 * 2967025.7 / 10000 * 0.999;  // Rev just above 10000
@@ -317,8 +324,54 @@ TEST(NonTurbulent, BoundaryOfTheTurbulentRegime) {
     EXPECT_GT(*below.fr, 0.98);
     EXPECT_LT(*below.fr, 1);
     EXPECT_EQ(below.reynoldsTrials, 1);
-    EXPECT_LT(relative(below.kv, above.kv), 0.02);
-    EXPECT_GT(below.kv, above.kv);
+    ASSERT_TRUE(below.c_fr);
+    EXPECT_LT(relative(*below.c_fr, above.kv), 0.02);
+    EXPECT_GT(*below.c_fr, above.kv);
+    EXPECT_LT(relative(below.kv, 1.3 * above.kv), 1e-15);
+}
+
+// A viscous liquid through a small valve that, thin, would be choked: the
+// procedure yields the accepted trial Ci, never a Kv below the turbulent
+// one. The first trial, 1.3 · 2.381 = 3.095, passes with C/FR = 1.740.
+TEST(NonTurbulent, ViscousLiquidGetsTheAcceptedTrialCi) {
+    LiquidInput in = example2();
+    in.q_m3h = 3.6;
+    in.mu_mPas = 31.472;
+    in.d_mm = 10;
+    const Result r = sizeLiquid(in);
+    in.mu_mPas.reset();
+    const Result thin = sizeLiquid(in);
+    EXPECT_TRUE(thin.choked);
+    EXPECT_NEAR(thin.kv, 2.381, 0.0005);
+
+    EXPECT_EQ(r.regime, Regime::Transitional);
+    EXPECT_TRUE(r.choked);  // the choked test without fittings, as the thin liquid's
+    ASSERT_TRUE(r.ci && r.c_fr && r.fr);
+    EXPECT_EQ(r.kv, *r.ci);
+    EXPECT_EQ(r.cv, 1.1561 * *r.ci);
+    EXPECT_NEAR(r.kv, 3.095, 0.0005);
+    EXPECT_GT(r.kv, thin.kv);
+    EXPECT_EQ(r.reynoldsTrials, 1);
+    EXPECT_LT(relative(r.kv, 1.3 * thin.kv), 1e-15);
+    // C/FR with C of eq. (1), the non-choked turbulent equation, at FR of Ci.
+    const double c1 = 3.6 / 0.1 * std::sqrt((965.4 / 999.1) / 460);
+    EXPECT_LT(relative(*r.c_fr, c1 / *r.fr), 1e-15);
+    EXPECT_NEAR(*r.c_fr, 1.740, 0.0005);
+}
+
+// Steam in transitional flow (2 kg/h through a 25 mm valve with Fd 0.1):
+// the same rule, Kv the accepted trial, 1.3 times the turbulent C here.
+TEST(NonTurbulent, SteamYieldsTheAcceptedTrialCiToo) {
+    SteamInput in{.p1_kPa = 1000, .p2_kPa = 600, .w_kgh = 2, .xt = 0.7, .fd = 0.1, .fl = 0.9, .d_mm = 25};
+    const Result r = sizeSteam(in);
+    in.fd.reset();
+    const Result turbulent = sizeSteam(in);
+    EXPECT_EQ(r.regime, Regime::Transitional);
+    ASSERT_TRUE(r.ci && r.c_fr);
+    EXPECT_EQ(r.kv, *r.ci);
+    EXPECT_LT(*r.c_fr, r.kv);
+    EXPECT_LT(relative(r.kv, turbulent.kv * std::pow(1.3, r.reynoldsTrials)), 1e-15);
+    EXPECT_EQ(equationNumber(r.equations.back()), "(18)");
 }
 
 // Without the quantities the Reynolds number needs, turbulent flow is
@@ -460,6 +513,53 @@ TEST(Errors, GasAndSteamInputs) {
     }
 }
 
+// The numbers a message quotes travel with the error, typed, so that the
+// window can word it: the value at fault and the bound it broke, in the
+// field's unit, and a refused steam state.
+TEST(Errors, CarryTheNumbersTheirMessagesQuote) {
+    const auto liquid = [](std::function<void(LiquidInput&)> change) {
+        return with<LiquidInput>(example1(), change, sizeLiquid);
+    };
+    SteamInput steam{.p1_kPa = 1000, .p2_kPa = 600, .w_kgh = 5000, .xt = 0.7};
+    const auto steamWith = [&](std::function<void(SteamInput&)> change) {
+        return with<SteamInput>(steam, change, sizeSteam);
+    };
+    const double saturation_C = water::saturationTemperature_K(1.0) - 273.15;
+    const struct Row {
+        const char* name;
+        std::function<Result()> size;
+        ErrorValues expected;
+    } rows[] = {
+        {"outlet above inlet", liquid([](auto& in) { in.p2_kPa = 700; }), {.value = 700, .limit = 680}},
+        {"vapour pressure above p1", liquid([](auto& in) { in.pv_kPa = 680.5; }), {.value = 680.5, .limit = 680}},
+        {"vapour pressure at pc", liquid([](auto& in) { in.pv_kPa = 22120; }), {.value = 22120, .limit = 22120}},
+        {"FL above one", liquid([](auto& in) { in.fl = 1.01; }), {.value = 1.01, .limit = 1}},
+        {"negative flow", liquid([](auto& in) { in.q_m3h = -2; }), {.value = -2, .limit = 0}},
+        {"inlet pipe narrower", liquid([](auto& in) { in.d1_mm = 149; }), {.value = 149, .limit = 150}},
+        {"below absolute zero",
+            with<GasInput>(
+                example3(), [](auto& in) { in.t_C = -300; }, sizeGas),
+            {.value = -300, .limit = -273.15}},
+        {"steam below saturation", steamWith([](auto& in) { in.t_C = 150; }),
+            {.value = 150, .limit = saturation_C, .steamP_kPa = 1000, .steamT_C = 150}},
+        {"saturated above the critical pressure", steamWith([](auto& in) { in.p1_kPa = 23000; }),
+            {.value = 23000, .limit = 22064, .steamP_kPa = 23000}},
+    };
+    for (const Row& row : rows) {
+        try {
+            row.size();
+            ADD_FAILURE() << row.name << ": no error";
+        } catch (const Error& e) {
+            const ErrorValues& v = e.values();
+            EXPECT_EQ(v.value, row.expected.value) << row.name;
+            ASSERT_TRUE(v.limit) << row.name;
+            EXPECT_NEAR(*v.limit, *row.expected.limit, 1e-9 * std::fabs(*row.expected.limit)) << row.name;
+            EXPECT_EQ(v.steamP_kPa, row.expected.steamP_kPa) << row.name;
+            EXPECT_EQ(v.steamT_C, row.expected.steamT_C) << row.name;
+        }
+    }
+}
+
 TEST(Errors, ValuesOutsideDoubleRangeAreErrorsNotNumbers) {
     struct Row {
         const char* name;
@@ -504,6 +604,10 @@ TEST(Errors, NonTurbulentProcedureWithoutAnAnswer) {
     } catch (const Error& e) {
         EXPECT_EQ(e.kind(), ErrorKind::NoConvergence) << e.message();
         EXPECT_EQ(e.field(), "");
+        // The trial at which FR left its equations' range, for the window.
+        ASSERT_TRUE(e.values().ci && e.values().ciPerD2 && e.values().fr);
+        EXPECT_LE(*e.values().fr, 0);
+        EXPECT_EQ(*e.values().ciPerD2, *e.values().ci / (50.0 * 50.0));
     }
 }
 

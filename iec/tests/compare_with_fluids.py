@@ -28,9 +28,11 @@ case by case:
           with the standard's rule.
   FR ≤ 1  fluids' full-trim laminar FR is not capped at 1; the reference
           caps it.
-  result  in non-turbulent flow fluids returns the accepted trial Ci; this
-          program returns the non-turbulent equation's C at that Ci (C1/FR,
-          never above Ci), and reports Ci beside it: both are compared.
+  result  in non-turbulent flow the result is the accepted trial Ci, in
+          fluids as here; the non-turbulent equation's C at that Ci (C1/FR,
+          never above Ci) is reported beside it as c_fr: both are compared,
+          and liquid cases without reducers compare Kv with fluids' own
+          sizing where its trim rule and FR agree with the standard's.
   gas C1  fluids divides the turbulent C (with Y) by FR; the standard has
           its own non-turbulent gas equation (from W or Qn, no Y), which the
           reference uses.
@@ -64,7 +66,16 @@ checked = 0
 
 
 class Probe:
+    """The probe's factors are the keys of iec::kResultFactors, read from the
+    probe itself; any other key it prints is one of the few below."""
+    NUMBERS = ("kv", "cv", "choked", "flashing", "fittingSteps", "reynoldsTrials")
+    TEXTS = ("regime", "message", "field", "error")
+
     def __init__(self, command):
+        self.factors = subprocess.run([*command, "--factors"], stdout=subprocess.PIPE, text=True,
+                                      check=True).stdout.split()
+        if len(self.factors) < 15 or len(set(self.factors)) != len(self.factors):
+            raise SystemExit("the probe's factor table is not a list of keys: %r" % self.factors)
         self.p = subprocess.Popen([*command, "-"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                   text=True)
 
@@ -83,10 +94,12 @@ class Probe:
             key, _, value = text.partition("=")
             if key == "equation":
                 out["equations"].append(value)
-            elif key in ("regime", "message", "field", "error"):
+            elif key in self.TEXTS:
                 out[key] = value
-            else:
+            elif key in self.NUMBERS or key in self.factors:
                 out[key] = float(value)
+            else:
+                raise SystemExit("the probe printed a key it does not list: " + text)
 
 
 def close(case, name, ours, theirs, rel):
@@ -134,7 +147,7 @@ def non_turbulent(c_turbulent, c1, q_over_nu, fd, fl, d, D1):
         full = ci / d**2 >= 0.016 * N18            # trim: the standard's rule
         fr = min(Reynolds_factor(FL=fl, C=ci, d=d, Rev=rev, full_trim=full), 1.0)  # FR ≤ 1
         if c1 / fr <= ci:
-            return {"kv": c1 / fr, "ci": ci, "rev": rev, "fr": fr, "trials": trial}
+            return {"kv": ci, "ci": ci, "c_fr": c1 / fr, "rev": rev, "fr": fr, "trials": trial}
         ci *= 1.3
     raise RuntimeError("reference procedure found no Ci")
 
@@ -150,7 +163,7 @@ def liquid_reference(c):
     choked0 = is_choked_turbulent_l(dP, p1, pv, FF, FL=fl)
     plain = q / (N1 * fl) * math.sqrt(rr / (p1 - FF * pv)) if choked0 else c1
     out = {"ff": FF, "choked": choked0, "kv": plain, "fp": None, "flp": None,
-           "rev": None, "fr": None, "ci": None}
+           "rev": None, "fr": None, "ci": None, "c_fr": None}
     d = c.get("d")
     if d is None:
         return out
@@ -175,8 +188,8 @@ def liquid_reference(c):
     out["rev"] = rev
     if rev < 10000:
         nt = non_turbulent(plain, c1, q_over_nu, c["fd"], fl, d, D1)
-        out.update(kv=nt["kv"], rev=nt["rev"], fr=nt["fr"], ci=nt["ci"], fp=None, flp=None,
-                   choked=choked0, trials=nt["trials"])
+        out.update(kv=nt["kv"], rev=nt["rev"], fr=nt["fr"], ci=nt["ci"], c_fr=nt["c_fr"], fp=None,
+                   flp=None, choked=choked0, trials=nt["trials"])
     return out
 
 
@@ -207,7 +220,7 @@ def gas_reference(c, rho1=None, M=None, T=None, Z=None, gamma=None, mu=None):
 
     plain, (_, _, Y0, ch0) = turbulent(1.0, xT)
     out = {"x": x, "fgamma": Fg, "kv": plain, "y": Y0, "choked": ch0, "fp": None, "xtp": None,
-           "rev": None, "fr": None, "ci": None}
+           "rev": None, "fr": None, "ci": None, "c_fr": None}
     d = c.get("d")
     if d is None:
         return out
@@ -231,8 +244,8 @@ def gas_reference(c, rho1=None, M=None, T=None, Z=None, gamma=None, mu=None):
     out["rev"] = rev
     if rev < 10000:
         nt = non_turbulent(plain, c1, q_over_nu, c["fd"], c["fl"], d, D1)
-        out.update(kv=nt["kv"], rev=nt["rev"], fr=nt["fr"], ci=nt["ci"], fp=None, xtp=None,
-                   y=Y0, choked=ch0)
+        out.update(kv=nt["kv"], rev=nt["rev"], fr=nt["fr"], ci=nt["ci"], c_fr=nt["c_fr"], fp=None,
+                   xtp=None, y=Y0, choked=ch0)
     return out
 
 
@@ -243,7 +256,16 @@ reached = {"choked liquid": 0, "choked gas": 0, "choked with reducers": 0,
            "fittings steps > 5": 0}
 
 
-def compare(name, ours, ref, keys, rel=1e-9):
+# The probe's factor keys (Probe.factors), set once the probe runs.
+FACTORS = []
+# The medium's values, given or computed, which the references do not
+# recompute; steam's are compared with iapws on their own.
+MEDIUM = ("rho1", "gamma", "mu", "t1")
+
+
+def compare(name, ours, ref, keys=None, rel=1e-9):
+    """Without keys: Kv and every factor the reference states (None: must be
+    absent), and no factor of ours that it leaves out."""
     if "error" in ours:
         failures.append("%s: error %s" % (name, ours.get("message")))
         return
@@ -255,6 +277,11 @@ def compare(name, ours, ref, keys, rel=1e-9):
     reached["fittings steps > 5"] += ours["fittingSteps"] > 5
     if ours["regime"] in reached:
         reached[ours["regime"]] += 1
+    if keys is None:
+        keys = ["kv"] + [k for k in FACTORS if k in ref]
+        for k in FACTORS:
+            if k in ours and k not in ref and k not in MEDIUM:
+                failures.append("%s: %s ours %r, the reference does not state it" % (name, k, ours[k]))
     for k in keys:
         close(name, k, ours.get(k), ref.get(k), rel)
     same(name, "choked", bool(ours["choked"]), bool(ref["choked"]))
@@ -264,6 +291,7 @@ def compare(name, ours, ref, keys, rel=1e-9):
 
 def main(probe_command):
     probe = Probe(probe_command)
+    FACTORS[:] = probe.factors
     rnd = random.Random(60534)
     u = rnd.uniform
 
@@ -317,7 +345,7 @@ def main(probe_command):
                                  full_output=True)
         theirs = {"kv": f["Kv"] * RHO0_SCALE, "ff": f["FF"], "choked": f["choked"]}
         compare("liquid bare %d" % i, ours, theirs, ["kv", "ff"], 1e-13)
-        compare("liquid bare %d reference" % i, ours, liquid_reference(c), ["kv", "ff"], 1e-13)
+        compare("liquid bare %d reference" % i, ours, liquid_reference(c), rel=1e-13)
 
     for i in range(60):
         c = gas_case(False, False)
@@ -325,7 +353,7 @@ def main(probe_command):
             c.pop(k)
         ours = probe.size("gas", c)
         ref = gas_reference(c)
-        compare("gas bare %d reference" % i, ours, ref, ["kv", "x", "fgamma", "y"], 1e-13)
+        compare("gas bare %d reference" % i, ours, ref, rel=1e-13)
         if "qn" in c:
             f = size_control_valve_g(T=c["t"] + 273.15, MW=c["m"], mu=1e-5, gamma=c["gamma"],
                                      Z=c["z"], P1=c["p1"] * 1e3, P2=c["p2"] * 1e3,
@@ -363,7 +391,7 @@ def main(probe_command):
         if "error" in ours:
             failures.append("liquid reducers %d: %s" % (i, ours["message"]))
             continue
-        compare("liquid reducers %d" % i, ours, ref, ["kv", "ff", "fp", "flp", "rev"])
+        compare("liquid reducers %d" % i, ours, ref)
         q = c["q"] if "q" in c else c["w"] / c["rho"]
         f = size_control_valve_l(rho=c["rho"], Psat=c["pv"] * 1e3, Pc=c["pc"] * 1e3,
                                  mu=c["mu"] * 1e-3, P1=c["p1"] * 1e3, P2=c["p2"] * 1e3,
@@ -385,7 +413,7 @@ def main(probe_command):
             same("gas reducers %d" % i, "error", ours.get("error"), "NoFixedPoint")
             continue
         solved += 1
-        compare("gas reducers %d" % i, ours, ref, ["kv", "x", "fgamma", "y", "fp", "xtp", "rev"])
+        compare("gas reducers %d" % i, ours, ref)
     if solved < 50:
         failures.append("only %d gas cases with reducers have a solution" % solved)
 
@@ -396,7 +424,7 @@ def main(probe_command):
         ref = liquid_reference(c)
         if ref["fr"] is None:
             continue
-        compare("liquid non-turbulent %d" % i, ours, ref, ["kv", "ff", "rev", "fr", "ci"])
+        compare("liquid non-turbulent %d" % i, ours, ref)
         same("liquid non-turbulent %d" % i, "trials", ours.get("reynoldsTrials"),
              float(ref["trials"]))
     for i in range(60):
@@ -405,7 +433,7 @@ def main(probe_command):
         ref = gas_reference(c)
         if ref["fr"] is None:
             continue
-        compare("gas non-turbulent %d" % i, ours, ref, ["kv", "x", "y", "rev", "fr", "ci"])
+        compare("gas non-turbulent %d" % i, ours, ref)
 
     # Steam: the inlet state against python3-iapws, then the compressible
     # sizing from it.
@@ -432,7 +460,30 @@ def main(probe_command):
         close("steam %d" % i, "t1", ours["t1"] + 273.15, st.T, 1e-9)
         ref = gas_reference(c, rho1=ours["rho1"], M=18.015268, T=ours["t1"] + 273.15,
                             gamma=ours["gamma"], mu=ours["mu"])
-        compare("steam %d" % i, ours, ref, ["kv", "x", "fgamma", "y", "fp", "xtp", "rev"])
+        compare("steam %d" % i, ours, ref)
+
+    # Transitional flow without reducers, against fluids' own sizing, which
+    # also yields the accepted trial Ci. Where this program accepts the
+    # first trial, 1.3 C, fluids does too (its FR, from its trim rule, is
+    # the higher one in these cases), so the two Kv are the same number.
+    first_trial = 0
+    for i in range(40):
+        c = liquid_case(False, False)
+        c["mu"] = u(5, 500)
+        ours = probe.size("liquid", c)
+        compare("liquid transitional %d reference" % i, ours, liquid_reference(c))
+        if ours["reynoldsTrials"] != 1:
+            continue
+        first_trial += 1
+        q = c["q"] if "q" in c else c["w"] / c["rho"]
+        d = c["d"] / 1e3
+        f = size_control_valve_l(rho=c["rho"], Psat=c["pv"] * 1e3, Pc=c["pc"] * 1e3,
+                                 mu=c["mu"] * 1e-3, P1=c["p1"] * 1e3, P2=c["p2"] * 1e3,
+                                 Q=q / 3600, D1=d, D2=d, d=d, FL=c["fl"], Fd=c["fd"],
+                                 full_output=True)
+        close("liquid transitional %d fluids" % i, "kv", ours["kv"], f["Kv"] * RHO0_SCALE, 1e-12)
+    if first_trial < 10:
+        failures.append("only %d transitional cases accept the first trial" % first_trial)
 
     for what, n in reached.items():
         if n < 3:

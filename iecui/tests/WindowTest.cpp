@@ -232,9 +232,13 @@ void WindowTest::badFieldIsSaidBesideIt_data() {
     QTest::newRow("FL above one") << 0 << "fl"
                                   << "1.2"
                                   << "FL 压力恢复系数：必须大于 0 且不大于 1";
-    QTest::newRow("steam below saturation") << 4 << "t"
-                                            << "150"
-                                            << "T1 阀前温度：温度低于 P1 下的饱和温度";
+    QTest::newRow("steam below saturation")
+        << 4 << "t"
+        << "150"
+        << "T1 阀前温度：温度低于此压力下蒸汽的最低温度 179.9 ℃：1000 kPa、150.0 ℃ 时阀前为水";
+    QTest::newRow("steam above 800 ℃") << 4 << "t"
+                                       << "5000"
+                                       << "T1 阀前温度：温度高于 800 ℃：超出 IF97 区域 2（1000 kPa、5000 ℃ 的蒸汽；";
     QTest::newRow("below absolute zero in kelvin") << 2 << "t"
                                                    << "-1"
                                                    << "T1 阀前温度：必须高于绝对零度";
@@ -299,7 +303,7 @@ void WindowTest::everyUnreadableFieldAtOnce() {
     // The words are badFieldIsSaidBesideIt's to check; here, that each is said.
     const auto says = [&](const char* suffix, iec::ErrorKind kind, const char* typed) {
         return qs(iecui::fieldLabel(*iecui::findField(page(0).spec(), suffix))) + QStringLiteral("：") +
-               qs(iecui::errorText(iec::Error(kind, suffix, suffix), typed));
+               qs(iecui::errorText(iec::Error(kind, suffix, suffix), '.', typed));
     };
     QCOMPARE(page(0).errorLabel("p1")->text(), says("p1", iec::ErrorKind::Missing, ""));
     QCOMPARE(page(0).errorLabel("flow")->text(), says("flow", iec::ErrorKind::BadNumber, "abc"));

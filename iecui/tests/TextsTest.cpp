@@ -1,0 +1,169 @@
+// The window's error messages: Chinese only, whatever the library's English
+// message says, with the numbers the error carries written by the window's
+// own number format and decimal separator.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Format.h"
+#include "Sizing.h"
+#include "Texts.h"
+#include "Water.h"
+
+namespace {
+
+// The Latin letters a Chinese message may hold: the symbols of the fields
+// and factors, IF97's name and the units. Any other run of letters is an
+// English word that leaked in.
+std::string englishIn(std::string_view text) {
+    static const std::set<std::string, std::less<>> symbols = {
+        "P", "Pc", "d", "D", "Ci", "FR", "IF", "kPa", "mm", "m", "h"};
+    std::string words;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto letter = [&](std::size_t j) {
+            return j < text.size() && ((text[j] >= 'a' && text[j] <= 'z') || (text[j] >= 'A' && text[j] <= 'Z'));
+        };
+        if (!letter(i)) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (letter(end)) ++end;
+        if (!symbols.contains(text.substr(i, end - i))) (words += text.substr(i, end - i)) += ' ';
+        i = end;
+    }
+    return words;
+}
+
+iec::Error sizingError(const std::function<void()>& size) {
+    try {
+        size();
+    } catch (const iec::Error& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no error";
+    return iec::Error(iec::ErrorKind::Overflow, "", "");
+}
+
+iec::SteamInput steam(double p1_kPa, std::optional<double> t_C) {
+    return {.p1_kPa = p1_kPa, .p2_kPa = 0.75 * p1_kPa, .w_kgh = 10800, .xt = 0.7, .t_C = t_C};
+}
+
+// Every kind, and every steam state water refuses, with an English message
+// and every number given or none: the window's text holds no English.
+TEST(ErrorText, EveryKindIsChineseOnly) {
+    const iec::ErrorValues all{.value = 1.5,
+        .limit = 2.5,
+        .steamP_kPa = 1600,
+        .steamT_C = 5000,
+        .ci = 3.5,
+        .ciPerD2 = 0.02,
+        .fr = -0.25,
+        .steps = 200};
+    iec::ErrorValues saturated = all;
+    saturated.steamT_C.reset();
+    for (int k = 0; k <= static_cast<int>(iec::ErrorKind::Overflow); ++k) {
+        const auto kind = static_cast<iec::ErrorKind>(k);
+        for (const iec::ErrorValues& values : {iec::ErrorValues{}, all}) {
+            const iec::Error error(kind, "p2", "p2: must be below p1, not above it", std::nullopt, values);
+            const std::string text = iecui::errorText(error, ',', "1,5.");
+            EXPECT_FALSE(text.empty()) << iec::errorKindName(kind);
+            EXPECT_EQ(englishIn(text), "") << iec::errorKindName(kind) << ": " << text;
+        }
+    }
+    using SteamKind = water::RangeError::Kind;
+    for (int k = 0; k <= static_cast<int>(SteamKind::BadTemperature); ++k) {
+        for (const iec::ErrorValues& values : {iec::ErrorValues{}, all, saturated}) {
+            const iec::Error error(iec::ErrorKind::SteamState, "t", "t: steam at 1.6 MPa is not covered",
+                static_cast<SteamKind>(k), values);
+            const std::string text = iecui::errorText(error, ',');
+            EXPECT_FALSE(text.empty()) << k;
+            EXPECT_EQ(englishIn(text), "") << k << ": " << text;
+        }
+    }
+}
+
+// The errors the library raises quote their numbers in the window's
+// format, with its separator: never the library's '.'.
+TEST(ErrorText, NumbersAreTheWindowsWithItsSeparator) {
+    using iecui::significant;
+    const struct Row {
+        const char* name;
+        std::function<void()> size;
+        std::vector<double> quoted;
+    } rows[] = {
+        // 16 bar, 12 bar, 10800 kg/h at 5000 ℃ and at 100 ℃ on the steam page.
+        {"steam above 800 ℃", [] { iec::sizeSteam(steam(1600, 5000)); }, {1600, 5000}},
+        // IF97's saturation temperature at 1.6 MPa is 201.37 ℃.
+        {"steam as compressed liquid", [] { iec::sizeSteam(steam(1600, 100)); },
+            {1600, 100, water::saturationTemperature_K(1.6) - 273.15}},
+        {"outlet above inlet",
+            [] {
+                iec::sizeLiquid({.p1_kPa = 680.5,
+                    .p2_kPa = 700.25,
+                    .q_m3h = 1,
+                    .rho_kgm3 = 1000,
+                    .pv_kPa = 1,
+                    .pc_kPa = 22064,
+                    .fl = 0.9});
+            },
+            {680.5, 700.25}},
+        {"FL above one",
+            [] {
+                iec::sizeLiquid({.p1_kPa = 680,
+                    .p2_kPa = 220,
+                    .q_m3h = 1,
+                    .rho_kgm3 = 1000,
+                    .pv_kPa = 1,
+                    .pc_kPa = 22064,
+                    .fl = 1.5});
+            },
+            {1.5}},
+    };
+    for (const Row& row : rows) {
+        const iec::Error error = sizingError(row.size);
+        for (const char separator : {',', '.'}) {
+            const std::string text = iecui::errorText(error, separator);
+            EXPECT_EQ(englishIn(text), "") << row.name << ": " << text;
+            for (const double v : row.quoted)
+                EXPECT_NE(text.find(significant(v, separator)), std::string::npos)
+                    << row.name << ": " << significant(v, separator) << " in " << text;
+            if (separator == ',') {
+                EXPECT_EQ(text.find('.'), std::string::npos) << row.name << ": " << text;
+            }
+        }
+    }
+}
+
+// The procedure's own failure: the last trial Ci and its FR, as numbers.
+TEST(ErrorText, FailedNonTurbulentProcedureQuotesItsTrial) {
+    const iec::Error error = sizingError([] {
+        iec::sizeGas({.p1_kPa = 557,
+            .p2_kPa = 69.4,
+            .w_kgh = 5000,
+            .t_C = 20,
+            .M_kgkmol = 30,
+            .gamma = 1.3,
+            .z = 0.95,
+            .xt = 0.6,
+            .fd = 0.5,
+            .fl = 0.8,
+            .mu_mPas = 1000,
+            .d_mm = 50});
+    });
+    ASSERT_EQ(error.kind(), iec::ErrorKind::NoConvergence) << error.message();
+    ASSERT_TRUE(error.values().ci && error.values().fr);
+    EXPECT_LE(*error.values().fr, 0);
+    const std::string text = iecui::errorText(error, ',');
+    EXPECT_EQ(englishIn(text), "") << text;
+    EXPECT_NE(text.find(iecui::significant(*error.values().ci, ',')), std::string::npos) << text;
+    EXPECT_NE(text.find(iecui::significant(*error.values().fr, ',')), std::string::npos) << text;
+}
+
+}  // namespace
