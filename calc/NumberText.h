@@ -41,6 +41,10 @@
 
 namespace kv {
 
+// Kv, Cv and the factors of a sizing as the command line's result line, the
+// batch and the sizing window show them.
+inline constexpr int kResultDigits = 4;
+
 std::string significantText(double value, int digits, char decimalSeparator);
 
 std::string shortestText(double value, char decimalSeparator);

@@ -10,9 +10,6 @@ namespace kvcli {
 
 namespace {
 
-// The result line's and the batch's Kv and Cv.
-constexpr int kResultDigits = 4;
-
 std::vector<std::string_view> suffixesOf(std::span<const iec::Field> fields) {
     std::vector<std::string_view> suffixes;
     for (const iec::Field& field : fields) suffixes.push_back(field.suffix);
@@ -191,10 +188,10 @@ int runIecSingle(const IecCode& code, const iec::FieldReader& read, bool details
         return 1;
     }
     if (details) {
-        out << "result: " << kv::significantText(result.kv, kResultDigits, separator) << '\n'
+        out << "result: " << kv::significantText(result.kv, kv::kResultDigits, separator) << '\n'
             << detailsText(code, result, separator);
     } else {
-        out << kv::significantText(result.kv, kResultDigits, separator) << '\n';
+        out << kv::significantText(result.kv, kv::kResultDigits, separator) << '\n';
     }
     out.flush();
     if (!out) {
@@ -207,11 +204,11 @@ int runIecSingle(const IecCode& code, const iec::FieldReader& read, bool details
 void appendIecAnswer(std::string& out, const IecCode& code, const iec::FieldReader& read, char separator) {
     try {
         const iec::Result result = code.size(read, separator);
-        appendCsvCell(out, kv::significantText(result.kv, kResultDigits, separator));
+        appendCsvCell(out, kv::significantText(result.kv, kv::kResultDigits, separator));
         out += ",,";
         out += stateOf(result);
         out += ',';
-        appendCsvCell(out, kv::significantText(result.cv, kResultDigits, separator));
+        appendCsvCell(out, kv::significantText(result.cv, kv::kResultDigits, separator));
         out += '\n';
     } catch (const iec::Error& error) {
         out += ',';

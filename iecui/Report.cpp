@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-#include "Format.h"
+#include "NumberText.h"
 #include "ResultFormat.h"
 #include "TextbookComparison.h"
 #include "Texts.h"
@@ -20,7 +20,8 @@ using uishared::qs;
 namespace {
 
 ReportLine numberLine(QString key, double value, std::string_view unit, char separator) {
-    return {std::move(key), qs(significant(value, separator)), qs(shortest(value, separator)), qs(unit)};
+    return {std::move(key), qs(kv::significantText(value, kv::kResultDigits, separator)),
+        qs(kv::shortestText(value, separator)), qs(unit)};
 }
 
 ReportLine textLine(QString key, QString value, QString unit = {}) {
@@ -63,11 +64,12 @@ Report makeReport(
     report.textbook.push_back(textLine(QStringLiteral("教科书公式"), qs(textbookName(book.code))));
     if (book.result) {
         const QString kv = qs(kv::FormatResult(book.result->kv, separator)).trimmed();
-        report.textbook.push_back({QStringLiteral("教科书 Kv"), kv, qs(shortest(double(book.result->kv), separator)),
-            QStringLiteral("m³/h")});
+        report.textbook.push_back({QStringLiteral("教科书 Kv"), kv,
+            qs(kv::shortestText(double(book.result->kv), separator)), QStringLiteral("m³/h")});
         report.textbook.push_back(textLine(QStringLiteral("教科书流动状态"), qs(kv::stateText(book.result->state))));
-        report.textbook.push_back({QStringLiteral("与标准相差"), qs(signedPercent(book.differencePercent, separator)),
-            qs(shortest(book.differencePercent, separator)), QStringLiteral("%")});
+        report.textbook.push_back(
+            {QStringLiteral("与标准相差"), qs(kv::signedFixedText(book.differencePercent, 2, separator)),
+                qs(kv::shortestText(book.differencePercent, separator)), QStringLiteral("%")});
         if (!book.derived.empty()) report.textbook.push_back(textLine(QStringLiteral("换算"), qs(book.derived)));
     } else {
         report.textbook.push_back(textLine(QStringLiteral("无法比较"), qs(book.unavailable)));

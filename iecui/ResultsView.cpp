@@ -2,7 +2,7 @@
 
 #include <QTableWidgetItem>
 
-#include "Format.h"
+#include "NumberText.h"
 #include "ResultFormat.h"
 #include "TextbookComparison.h"
 #include "Texts.h"
@@ -23,8 +23,8 @@ ResultsView::~ResultsView() = default;
 void ResultsView::show(const iecui::Sizing& sizing, char decimalSeparator) {
     clear();
     const iec::Result& r = sizing.result;
-    ui->result_kv->setText(qs(iecui::significant(r.kv, decimalSeparator)));
-    ui->result_cv->setText(qs(iecui::significant(r.cv, decimalSeparator)));
+    ui->result_kv->setText(qs(kv::significantText(r.kv, kv::kResultDigits, decimalSeparator)));
+    ui->result_cv->setText(qs(kv::significantText(r.cv, kv::kResultDigits, decimalSeparator)));
     ui->result_state->setText(qs(iecui::stateText(r)));
     ui->result_regime->setText(qs(iecui::regimeText(r.regime)));
 
@@ -33,8 +33,8 @@ void ResultsView::show(const iecui::Sizing& sizing, char decimalSeparator) {
         if (!value) continue;
         const int row = ui->factors->rowCount();
         ui->factors->insertRow(row);
-        const QString cells[] = {
-            qs(factor.symbol), qs(iecui::significant(*value, decimalSeparator)), qs(factor.unit), qs(factor.name)};
+        const QString cells[] = {qs(factor.symbol),
+            qs(kv::significantText(*value, kv::kResultDigits, decimalSeparator)), qs(factor.unit), qs(factor.name)};
         for (int column = 0; column < 4; ++column)
             ui->factors->setItem(row, column, new QTableWidgetItem(cells[column]));
     }

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "Format.h"
+#include "NumberText.h"
 #include "ResultsView.h"
 #include "Texts.h"
 #include "Utf8.h"
@@ -142,7 +142,7 @@ void SizingPage::restore(QSettings& settings) {
         if (text.isValid())
             edit(field.suffix)->setText(text.toString());
         else if (field.initial)
-            edit(field.suffix)->setText(qs(iecui::shortest(*field.initial, separator_)));
+            edit(field.suffix)->setText(qs(kv::shortestText(*field.initial, separator_)));
         if (QComboBox* chooser = unitChooser(field.suffix)) {
             const int index = chooser->findData(settings.value(QStringLiteral("units/") + suffix));
             if (index >= 0) chooser->setCurrentIndex(index);

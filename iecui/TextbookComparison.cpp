@@ -5,7 +5,6 @@
 
 #include "Constants.h"
 #include "Errors.h"
-#include "Format.h"
 #include "NumberText.h"
 #include "Water.h"
 
@@ -21,7 +20,7 @@ Textbook textbook(
     const kv::Fields fields(
         [&](std::string_view suffix) {
             const auto value = values.find(suffix);
-            return value == values.end() ? std::string() : shortest(value->second, '.');
+            return value == values.end() ? std::string() : kv::shortestText(value->second, '.');
         },
         '.');
     try {
@@ -42,8 +41,8 @@ Textbook unavailable(std::string_view code, std::string why) {
 Textbook compareLiquid(const iec::LiquidInput& in, double standardKv, char decimalSeparator) {
     const double q = in.q_m3h ? *in.q_m3h : *in.w_kgh / in.rho_kgm3;
     const double r = in.rho_kgm3 / 1000;
-    std::string derived = "r = ρ1/1000 = " + significant(r, decimalSeparator) + " g/cm³";
-    if (!in.q_m3h) derived += "，Q = W/ρ1 = " + significant(q, decimalSeparator) + " m³/h";
+    std::string derived = "r = ρ1/1000 = " + kv::significantText(r, kv::kResultDigits, decimalSeparator) + " g/cm³";
+    if (!in.q_m3h) derived += "，Q = W/ρ1 = " + kv::significantText(q, kv::kResultDigits, decimalSeparator) + " m³/h";
     return textbook("nlkv",
         {{"p1", in.p1_kPa}, {"p2", in.p2_kPa}, {"q", q}, {"r", r}, {"fl", in.fl}, {"pc", in.pc_kPa}, {"pv", in.pv_kPa}},
         standardKv, derived);
@@ -54,11 +53,11 @@ Textbook compareGas(const iec::GasInput& in, FlowInput flow, double standardKv, 
     // The textbook's normal-state density, g/L, and its normal flow.
     const double rn = in.M_kgkmol / kNormalMolarVolume_m3kmol;
     const double qn = in.qn_Nm3h ? *in.qn_Nm3h : *in.w_kgh / rn;
-    std::string derived = "rn = M/22.414 = " + significant(rn, decimalSeparator) + " g/L";
+    std::string derived = "rn = M/22.414 = " + kv::significantText(rn, kv::kResultDigits, decimalSeparator) + " g/L";
     if (!in.qn_Nm3h)
-        derived += "，Qn = W/rn = " + significant(qn, decimalSeparator) + " m³/h";
+        derived += "，Qn = W/rn = " + kv::significantText(qn, kv::kResultDigits, decimalSeparator) + " m³/h";
     else if (flow == FlowInput::ActualVolume)
-        derived += "，Qn = " + significant(qn, decimalSeparator) + " m³/h";
+        derived += "，Qn = " + kv::significantText(qn, kv::kResultDigits, decimalSeparator) + " m³/h";
     return textbook("nqkv",
         {{"p1", in.p1_kPa}, {"p2", in.p2_kPa}, {"qn", qn}, {"rn", rn}, {"t", in.t_C}, {"fl", *in.fl}}, standardKv,
         derived);
@@ -74,8 +73,9 @@ Textbook compareSteam(const iec::SteamInput& in, double standardKv, char decimal
         // The superheat above the IF97 saturation temperature at P1.
         const double ts_C = water::saturationTemperature_K(in.p1_kPa / 1000) - iec::kZeroCelsius_K;
         values["tsh"] = *in.t_C - ts_C;
-        derived = "tsh = T1 − Ts = " + significant(*in.t_C, decimalSeparator) + " − " +
-                  significant(ts_C, decimalSeparator) + " = " + significant(values["tsh"], decimalSeparator) + " ℃";
+        derived = "tsh = T1 − Ts = " + kv::significantText(*in.t_C, kv::kResultDigits, decimalSeparator) + " − " +
+                  kv::significantText(ts_C, kv::kResultDigits, decimalSeparator) + " = " +
+                  kv::significantText(values["tsh"], kv::kResultDigits, decimalSeparator) + " ℃";
     }
     return textbook(code, values, standardKv, derived);
 }
@@ -88,12 +88,8 @@ std::string_view textbookName(std::string_view code) {
     return code;
 }
 
-std::string signedPercent(double percent, char decimalSeparator) {
-    return kv::signedFixedText(percent, 2, decimalSeparator);
-}
-
 std::string percentText(double percent, char decimalSeparator) {
-    return signedPercent(percent, decimalSeparator) + " %";
+    return kv::signedFixedText(percent, 2, decimalSeparator) + " %";
 }
 
 }  // namespace iecui

@@ -30,11 +30,9 @@ Textbook compareSteam(const iec::SteamInput& in, double standardKv, char decimal
 
 // "液体新公式" for "nlkv", and so on.
 std::string_view textbookName(std::string_view code);
-// The difference with its sign and two decimals, the separator in place of
-// '.': "+3.50", "-0.25". A difference that rounds to zero has no sign,
-// "0.00", since it is neither.
-std::string signedPercent(double percent, char decimalSeparator);
-// "+3.50 %".
+// The difference with its sign, two decimals and the percent sign, by
+// kv::signedFixedText: "+3.50 %", "-0,25 %"; one that rounds to zero is
+// "0.00 %", neither above nor below.
 std::string percentText(double percent, char decimalSeparator);
 
 // Molar volume of an ideal gas at the normal state, as the textbook takes

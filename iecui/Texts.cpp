@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "Format.h"
+#include "NumberText.h"
 
 namespace iecui {
 
@@ -124,7 +124,7 @@ class Quote {
 public:
     explicit Quote(char decimalSeparator) : separator_(decimalSeparator) {}
     std::string operator()(double v, std::string_view unit = {}) const {
-        std::string text = significant(v, separator_);
+        std::string text = kv::significantText(v, kv::kResultDigits, separator_);
         if (!unit.empty()) (text += ' ') += unit;
         return text;
     }

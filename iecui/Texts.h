@@ -22,8 +22,8 @@ std::string_view assumptionText(iec::Assumption assumption);
 
 // What is wrong with the field, without naming it, in Chinese only:
 // "必须大于 0 且不大于 1（现为 1.200）"; typed is the field's text, quoted for
-// a bad number. The numbers the error carries are written by significant()
-// with this separator, each with the library's unit (kPa, ℃, mm) where it
+// a bad number. The numbers the error carries are written to four
+// significant digits (kv::significantText) with this separator, each with the library's unit (kPa, ℃, mm) where it
 // has one, so a value the page converted is not mistaken for the text
 // typed. For an error of no one field, the whole sentence.
 std::string errorText(const iec::Error& error, char decimalSeparator, std::string_view typed = {});

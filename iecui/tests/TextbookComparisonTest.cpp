@@ -35,7 +35,7 @@ TEST(TextbookComparison, SignedPercent) {
             std::string expected = row.expected;
             for (char& c : expected)
                 if (c == '.') c = separator;
-            EXPECT_EQ(signedPercent(row.percent, separator), expected) << row.name << " with " << separator;
+            EXPECT_EQ(percentText(row.percent, separator), expected + " %") << row.name << " with " << separator;
         }
     }
     EXPECT_EQ(percentText(-0.25, ','), "-0,25 %");

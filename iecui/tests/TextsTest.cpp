@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Format.h"
+#include "NumberText.h"
 #include "Sizing.h"
 #include "Texts.h"
 #include "Water.h"
@@ -92,7 +92,6 @@ TEST(ErrorText, EveryKindIsChineseOnly) {
 // The errors the library raises quote their numbers in the window's
 // format, with its separator: never the library's '.'.
 TEST(ErrorText, NumbersAreTheWindowsWithItsSeparator) {
-    using iecui::significant;
     const struct Row {
         const char* name;
         std::function<void()> size;
@@ -132,8 +131,8 @@ TEST(ErrorText, NumbersAreTheWindowsWithItsSeparator) {
             const std::string text = iecui::errorText(error, separator);
             EXPECT_EQ(englishIn(text), "") << row.name << ": " << text;
             for (const double v : row.quoted)
-                EXPECT_NE(text.find(significant(v, separator)), std::string::npos)
-                    << row.name << ": " << significant(v, separator) << " in " << text;
+                EXPECT_NE(text.find(kv::significantText(v, kv::kResultDigits, separator)), std::string::npos)
+                    << row.name << ": " << kv::significantText(v, kv::kResultDigits, separator) << " in " << text;
             if (separator == ',') {
                 EXPECT_EQ(text.find('.'), std::string::npos) << row.name << ": " << text;
             }
@@ -162,8 +161,8 @@ TEST(ErrorText, FailedNonTurbulentProcedureQuotesItsTrial) {
     EXPECT_LE(*error.values().fr, 0);
     const std::string text = iecui::errorText(error, ',');
     EXPECT_EQ(englishIn(text), "") << text;
-    EXPECT_NE(text.find(iecui::significant(*error.values().ci, ',')), std::string::npos) << text;
-    EXPECT_NE(text.find(iecui::significant(*error.values().fr, ',')), std::string::npos) << text;
+    EXPECT_NE(text.find(kv::significantText(*error.values().ci, kv::kResultDigits, ',')), std::string::npos) << text;
+    EXPECT_NE(text.find(kv::significantText(*error.values().fr, kv::kResultDigits, ',')), std::string::npos) << text;
 }
 
 }  // namespace

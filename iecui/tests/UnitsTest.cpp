@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "Format.h"
+#include "NumberText.h"
 #include "Units.h"
 
 namespace iecui {
@@ -99,7 +99,8 @@ TEST(Format, Significant) {
         {"comma", 164.995, ',', "165,0"},
         {"odd separator in exponent form", 2967123000.0, '?', "2?967E09"},
     };
-    for (const Row& row : rows) EXPECT_EQ(significant(row.value, row.separator), row.expected) << row.name;
+    for (const Row& row : rows)
+        EXPECT_EQ(kv::significantText(row.value, kv::kResultDigits, row.separator), row.expected) << row.name;
 }
 
 TEST(Format, ShortestReadsBack) {
@@ -114,12 +115,12 @@ TEST(Format, ShortestReadsBack) {
         {164.99512, "164.99512"},
     };
     for (const Row& row : rows) {
-        const std::string text = shortest(row.value, '.');
+        const std::string text = kv::shortestText(row.value, '.');
         EXPECT_EQ(text, row.expected);
         EXPECT_EQ(std::stod(text), row.value) << text;
         std::string comma = row.expected;
         std::replace(comma.begin(), comma.end(), '.', ',');
-        EXPECT_EQ(shortest(row.value, ','), comma);
+        EXPECT_EQ(kv::shortestText(row.value, ','), comma);
     }
 }
 

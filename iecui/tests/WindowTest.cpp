@@ -20,7 +20,6 @@
 #include <cmath>
 
 #include "Calculations.h"
-#include "Format.h"
 #include "NumberText.h"
 #include "PageExamples.h"
 #include "ResultFormat.h"
@@ -32,7 +31,7 @@ using uishared::qs;
 
 namespace {
 
-QString fmt(double value) { return qs(iecui::significant(value, '.')); }
+QString fmt(double value) { return qs(kv::significantText(value, kv::kResultDigits, '.')); }
 
 // The textbook calculation on field texts ("p1=680") as the main window
 // would take them.
@@ -343,7 +342,7 @@ void WindowTest::decimalComma() {
     for (auto& [suffix, text] : texts) text.replace('.', ',');
     fill(page(0), texts, examples()[0].units);
     window().calculate();
-    QCOMPARE(shown(page(0), "result_kv"), qs(iecui::significant(examples()[0].library().kv, ',')));
+    QCOMPARE(shown(page(0), "result_kv"), qs(kv::significantText(examples()[0].library().kv, kv::kResultDigits, ',')));
     QVERIFY(shown(page(0), "result_kv").contains(','));
     // The other separator is a slip in that locale.
     page(0).edit("rho")->setText(QStringLiteral("965.4"));
