@@ -34,7 +34,7 @@ TMain_Form::TMain_Form(char decimalSeparator, QWidget* parent)
 
     // The maker's address is a setting of the build, so it is the one text
     // the form cannot hold.
-    ui->StatusBar1->showMessage(QStringLiteral("      官方地址：") + QString::fromUtf8(KVCALC_MAKER_URL));
+    ui->StatusBar1->showMessage(QStringLiteral("      官方地址：") + qs(KVCALC_MAKER_URL));
     // The status bar keeps the system's status-bar font and button-face
     // colour instead of inheriting the window's font and white. Every font
     // property is marked as set, or the window's would still show through.

@@ -40,6 +40,7 @@
 #include "Errors.h"
 #include "Main.h"
 #include "TestMain.h"
+#include "Utf8.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ struct Page {
     QAbstractButton* button;
     QLineEdit* result;
     std::vector<std::pair<std::string, QLineEdit*>> inputs;  // in the core's order
-    QString code() const { return QString::fromLatin1(calculation->code.data(), qsizetype(calculation->code.size())); }
+    QString code() const { return uishared::qs(calculation->code); }
     QLineEdit* input(std::string_view suffix) const {
         for (const auto& [name, edit] : inputs)
             if (name == suffix) return edit;
@@ -700,7 +701,7 @@ private:
         }
         if (ranResult) {
             const kv::Result& result = *expected->result;
-            ++tally_.successes[runs->code() + QLatin1Char(' ') + QString::fromUtf8(kv::stateText(result.state).data())];
+            ++tally_.successes[runs->code() + QLatin1Char(' ') + uishared::qs(kv::stateText(result.state))];
         }
         if (extra)
             if (const QString wrong = extra(); !wrong.isEmpty()) return fail(wrong);
