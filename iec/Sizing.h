@@ -307,7 +307,7 @@ private:
 // each pinned by a test of its name, WorkedExample.*):
 //   waterGlobeValve   kvcalc-cli iec-liquid p1=680 p2=220 q=360 rho=965.4 pv=70.1
 //                     pc=22120 fl=0.9 fd=0.46 mu=0.3147204 d=150
-//                     Kv 165.0, FF 0.9442, non-choked, turbulent (Rev 2.967e+06);
+//                     Kv 165.0, FF 0.9442, non-choked, turbulent (Rev 2967000);
 //                     the annex prints Kv 165 and FF 0.944
 //   waterBallValve    the same with fl=0.6 fd=0.98 d=100
 //                     Kv 238.1, choked, turbulent; the annex prints 238
@@ -318,7 +318,8 @@ private:
 //                     turbulent
 //   argon             kvcalc-cli iec-gas p1=280 p2=130 qn=0.46 t=46.85 m=39.95
 //                     gamma=1.67 z=1 xt=0.8 fd=0.07 fl=0.98 mu=0.05625 d=15
-//                     Kv 0.02018, transitional (Rev 497.6, FR 0.6007), Ci 0.02145
+//                     Kv 0.02145, the accepted trial Ci, transitional (Rev 497.6,
+//                     FR 0.6007 at Ci), C/FR 0.02018
 // The last two are this code's values, checked step by step by hand in the
 // tests and against python3-fluids.
 Result sizeLiquid(const LiquidInput& in);

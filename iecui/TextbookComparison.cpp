@@ -12,6 +12,16 @@ namespace iecui {
 
 namespace {
 
+// The textbook's arithmetic fails in single precision where the standard's
+// double still holds (a flow of 1e300 m³/h overflows a single): said in
+// the window's words, not the core's English.
+std::string_view failureText(const kv::ECalcError& error) {
+    if (dynamic_cast<const kv::EOverflow*>(&error)) return "单精度浮点数溢出";
+    if (dynamic_cast<const kv::EZeroDivide*>(&error)) return "除数为零";
+    if (dynamic_cast<const kv::EInvalidOp*>(&error)) return "无效的浮点运算";
+    return "输入不是有效的数字";
+}
+
 // The textbook calculation on texts of the values in its units, kPa
 // absolute among them.
 Textbook textbook(
@@ -27,7 +37,7 @@ Textbook textbook(
         book.result = kv::findCalculation(code)->run(fields);
         book.differencePercent = (double(book.result->kv) - standardKv) / standardKv * 100;
     } catch (const kv::ECalcError& error) {
-        book.unavailable = "教科书公式无法计算：" + error.message();
+        book.unavailable = "教科书公式无法计算：" + std::string(failureText(error));
     }
     return book;
 }

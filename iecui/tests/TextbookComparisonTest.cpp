@@ -41,5 +41,15 @@ TEST(TextbookComparison, SignedPercent) {
     EXPECT_EQ(percentText(-0.25, ','), "-0,25 %");
 }
 
+// A flow the standard's double sizes but the textbook's single cannot hold:
+// no value, and the reason in the window's words only.
+TEST(TextbookComparison, FailedArithmeticSaidInChinese) {
+    const iec::LiquidInput in{
+        .p1_kPa = 680, .p2_kPa = 220, .q_m3h = 1e300, .rho_kgm3 = 965.4, .pv_kPa = 70.1, .pc_kPa = 22120, .fl = 0.9};
+    const Textbook book = compareLiquid(in, iec::sizeLiquid(in).kv, '.');
+    EXPECT_FALSE(book.result);
+    EXPECT_EQ(book.unavailable, "教科书公式无法计算：单精度浮点数溢出");
+}
+
 }  // namespace
 }  // namespace iecui
