@@ -56,7 +56,7 @@ windows/make-wine-prefix.sh "$WINEPREFIX"
 # labelled ui run one at a time, since the keyboard goes to whichever
 # window is active.
 xvfb-run -a -s "-screen 0 1280x1024x24" sh -c \
-    "ctest --preset windows -LE ui -j $jobs && ctest --preset windows -L ui -j 1"
+    "ctest --preset windows -LE '^ui$' -j $jobs && ctest --preset windows -L '^ui$' -j 1"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)
 name=kvcalc-$version-win64
