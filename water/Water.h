@@ -120,9 +120,10 @@ Steam steamAt(double p_MPa, std::optional<double> T_K);
 // Liquid water at a valve's inlet, at p_MPa and T_K: IF97 region 1, from
 // 273.15 K to 623.15 K and from the saturation pressure at T_K (saturated
 // liquid, accepted) up to 100 MPa. Throws RangeError for any other state:
-// Vapour below the saturation pressure, TooHotLiquid above 623.15 K. The
-// test is p against ps(T) or, equally, T against Ts(p) (the same line, to
-// rounding), so either written exactly is the saturated liquid.
+// Vapour below the saturation pressure (and, above 623.15 K, below its
+// 16.529 MPa), TooHotLiquid above 623.15 K at higher pressures. A state is
+// liquid when p >= ps(T) or T <= Ts(p) (the same line, to rounding), so the
+// saturated liquid written either way exactly is accepted.
 struct Liquid {
     double T_K;
     double rho_kgm3;

@@ -19,9 +19,9 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double K = 273.15;  // 0 °C
 
-const double Ts1_K = water::saturationTemperature_K(1.0);     // 179.885632 °C
+const double Ts1_K = water::saturationTemperature_K(1.0);         // 179.885632 °C
 const double ps100_MPa = water::saturationPressure_MPa(100 + K);  // 0.101417978 MPa
-const double pLowest_MPa = water::saturationPressure_MPa(K);       // 0.000611213 MPa
+const double pLowest_MPa = water::saturationPressure_MPa(K);      // 0.000611213 MPa
 const double Ts2_K = water::saturationTemperature_K(2.0);
 const double ps500_MPa = water::saturationPressure_MPa(500.0);
 
@@ -41,7 +41,7 @@ const ErrorRow errorRows[] = {
     {"just_above_the_saturation_temperature", 1, Ts1_K + 0.001, Kind::Vapour,
         "water at 1 MPa and 179.887 °C is steam, not liquid: the saturation temperature at 1 MPa is 179.9 °C",
         {.T_K = Ts1_K}},
-    {"just_below_the_saturation_pressure", ps100_MPa * (1 - 1e-9), 100 + K, Kind::Vapour,
+    {"just_below_the_saturation_pressure", ps100_MPa*(1 - 1e-9), 100 + K, Kind::Vapour,
         "water at 0.101418 MPa and 100 °C is steam, not liquid: the saturation temperature at 0.101418 MPa is"
         " 100.0 °C",
         {.T_K = water::saturationTemperature_K(ps100_MPa * (1 - 1e-9))}},
