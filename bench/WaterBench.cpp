@@ -1,5 +1,5 @@
 // The water-substance evaluations alone, at a typical valve inlet: 1 MPa and
-// 250 °C superheated, saturated at 1 MPa.
+// 250 °C superheated, saturated at 1 MPa, liquid at 1 MPa and 80 °C.
 //   build/release/bench/kvcalc_water_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 
 #include <benchmark/benchmark.h>
@@ -22,6 +22,17 @@ void region2(benchmark::State& state) {
     }
 }
 BENCHMARK(region2);
+
+void region1(benchmark::State& state) {
+    double p_MPa = 1.0, T_K = 353.15;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(p_MPa);
+        benchmark::DoNotOptimize(T_K);
+        water::Region1 r = water::region1(p_MPa, T_K);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(region1);
 
 void saturationTemperature(benchmark::State& state) {
     double p_MPa = 1.0;
@@ -55,5 +66,16 @@ void steamAt(benchmark::State& state, bool saturated) {
 }
 BENCHMARK_CAPTURE(steamAt, superheated, false);
 BENCHMARK_CAPTURE(steamAt, saturated, true);
+
+void liquidAt(benchmark::State& state) {
+    double p_MPa = 1.0, T_K = 353.15;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(p_MPa);
+        benchmark::DoNotOptimize(T_K);
+        water::Liquid liquid = water::liquidAt(p_MPa, T_K);
+        benchmark::DoNotOptimize(liquid);
+    }
+}
+BENCHMARK(liquidAt);
 
 }  // namespace

@@ -178,6 +178,12 @@ std::string steamStateText(water::RangeError::Kind kind, const iec::ErrorValues&
         return "压力低于 0 ℃ 时的饱和压力" + bound(" ", "kPa") + "：超出 IF97 的范围" + aside({});
     case Kind::BadPressure:
         return (v.steamT_C ? "压力超出 IF97 的范围" : "压力超出饱和蒸汽的范围") + aside(bound("范围的界限为 ", "kPa"));
+    case Kind::Vapour:
+        return "温度高于此压力下的饱和温度" + bound(" ", "℃") + "：" +
+               (v.steamT_C && v.steamP_kPa ? pressure + "、" + quote(*v.steamT_C, "℃") + " 时" : std::string()) +
+               "阀前为蒸汽，不是液体";
+    case Kind::TooHotLiquid:
+        return "温度高于 350 ℃：液体超出 IF97 区域 1（区域 3 不在计算范围内）";
     case Kind::BadTemperature:
         return "温度不是有限的数值";
     }

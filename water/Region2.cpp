@@ -1,4 +1,4 @@
-#include "Water.h"
+#include "WaterDetail.h"
 
 #include <cmath>
 
@@ -6,9 +6,11 @@ namespace water {
 
 namespace {
 
-// IF97 eq. 2 (specific gas constant, kJ/(kg K)); the reducing quantities of
-// region 2, p* = 1 MPa and T* = 540 K.
-constexpr double R_kJkgK = 0.461526;
+using detail::Gibbs;
+using detail::Powers;
+using detail::R_kJkgK;
+
+// The reducing quantities of region 2, p* = 1 MPa and T* = 540 K.
 constexpr double Tstar_K = 540.0;
 
 // IF97 table 1: the coefficients of the B23 equation, n[1] to n[5] (n[0]
@@ -95,25 +97,6 @@ constexpr IJnRow residual[] = {
 
 constexpr int maxI = 24;
 constexpr int maxJ = 58;
-
-// x^0 ... x^N, every power the residual part needs, for the price of N
-// products instead of 86 calls to pow. x^k = x^(k/2) x^(k - k/2) keeps the
-// chain of dependent products (and of roundings) about log2 N long.
-template <int N>
-struct Powers {
-    double of[N + 1];
-    explicit Powers(double x) {
-        of[0] = 1.0;
-        of[1] = x;
-        for (int k = 2; k <= N; ++k) of[k] = of[k / 2] * of[k - k / 2];
-    }
-};
-
-// A dimensionless Gibbs free energy and the derivatives table 12 uses;
-// subscripts are the variables differentiated by (p for pi, t for tau).
-struct Gibbs {
-    double g = 0, g_p = 0, g_pp = 0, g_t = 0, g_tt = 0, g_pt = 0;
-};
 
 // IF97 eq. 16: gamma° = ln pi + sum n°i tau^J°i, and its derivatives.
 Gibbs idealPart(double pi, double tau) {

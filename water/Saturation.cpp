@@ -1,4 +1,4 @@
-#include "Water.h"
+#include "WaterDetail.h"
 
 #include <cmath>
 
@@ -45,5 +45,14 @@ double saturationTemperature_K(double p_MPa) {
     const double sum = n[10] + D;
     return (sum - std::sqrt(sum * sum - 4.0 * (n[9] + n[10] * D))) / 2.0;
 }
+
+namespace detail {
+
+const SaturationEnds& saturationEnds() {
+    static const SaturationEnds ends;
+    return ends;
+}
+
+}  // namespace detail
 
 }  // namespace water

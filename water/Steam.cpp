@@ -1,37 +1,17 @@
-#include "Water.h"
+#include "WaterDetail.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace water {
 
 namespace {
 
-// IF97's range and the critical pressure.
-constexpr double Tmin_K = 273.15;
-constexpr double T23min_K = 623.15;  // regions 2 and 3 meet above this
-constexpr double T23max_K = 863.15;
-constexpr double Tmax_K = 1073.15;  // region 5 above
-constexpr double pmax_MPa = 100.0;
-constexpr double pc_MPa = 22.064;
-constexpr double zeroCelsius_K = 273.15;
+using namespace detail;
+
+constexpr double T23max_K = 863.15;  // regions 2 and 3 meet below this
+constexpr double Tmax_K = 1073.15;   // region 5 above
 
 using Kind = RangeError::Kind;
-
-// Numbers in messages, independent of the C locale: a given value with up
-// to six significant digits ("150", "0.0035"), a computed temperature to
-// 0.1 °C.
-std::string text(double x, int digits = 6) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::general, digits);
-    return std::string(buffer, result.ptr);
-}
-
-std::string celsius(double T_K) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, T_K - zeroCelsius_K, std::chars_format::fixed, 1);
-    return std::string(buffer, result.ptr) + " °C";
-}
 
 std::string state(double p_MPa, double T_K) {
     return "steam at " + text(p_MPa) + " MPa and " + text(T_K - zeroCelsius_K) + " °C";
@@ -47,18 +27,6 @@ Steam fromRegion2(double p_MPa, double T_K, bool saturated) {
     const Region2 r = region2(p_MPa, T_K);
     const double rho_kgm3 = 1.0 / r.v_m3kg;
     return {T_K, rho_kgm3, r.cp_kJkgK / r.cv_kJkgK, viscosity_Pas(rho_kgm3, T_K), saturated};
-}
-
-// The ends of the saturation line where it borders region 2: 611.213 Pa
-// (0 °C) and 16.529 MPa (350 °C), computed once.
-struct SaturationEnds {
-    double lowest_MPa = saturationPressure_MPa(Tmin_K);
-    double highest_MPa = saturationPressure_MPa(T23min_K);
-};
-
-const SaturationEnds& saturationEnds() {
-    static const SaturationEnds ends;
-    return ends;
 }
 
 // Saturated vapour: region 2 at the saturation temperature, between the
@@ -90,7 +58,7 @@ Steam saturatedAt(double p_MPa) {
 // p against the saturation pressure (the same line, to rounding), so that a
 // T equal to saturationTemperature_K(p) is always the saturated state.
 Steam superheatedAt(double p_MPa, double T_K) {
-    if (T_K <= T23min_K) {
+    if (T_K <= T3min_K) {
         // Below 611.213 Pa every temperature from 0 °C up is superheated
         // (and eq. 31 leaves its range).
         if (p_MPa < saturationEnds().lowest_MPa) return fromRegion2(p_MPa, T_K, false);

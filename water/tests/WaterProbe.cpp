@@ -2,8 +2,10 @@
 // per request line on standard input:
 //   ps T          -> saturation pressure, MPa
 //   ts p          -> saturation temperature, K
+//   region1 p T   -> v h u s cp cv w
 //   region2 p T   -> v h u s cp cv w
 //   steam p T     -> T rho gamma mu saturated   (T "-" for saturated vapour)
+//   liquid p T    -> T rho pv pc mu             (p "-" for saturated liquid)
 //   mu rho T      -> viscosity, Pa s
 // A RangeError prints "error <kind number> <message>".
 
@@ -30,13 +32,20 @@ void answer(const std::string& line) {
     std::istringstream in(line);
     std::string request, a, b;
     in >> request >> a >> b;
+    if (request == "liquid") {
+        const double T_K = std::stod(b);
+        const water::Liquid l = water::liquidAt(a == "-" ? water::saturationPressure_MPa(T_K) : std::stod(a), T_K);
+        print({l.T_K, l.rho_kgm3, l.pv_MPa, l.pc_MPa, l.mu_Pas});
+        return;
+    }
     const double x = std::stod(a);
     if (request == "ps") {
         print({water::saturationPressure_MPa(x)});
     } else if (request == "ts") {
         print({water::saturationTemperature_K(x)});
-    } else if (request == "region2") {
-        const water::Region2 r = water::region2(x, std::stod(b));
+    } else if (request == "region1" || request == "region2") {
+        const water::Properties r =
+            request == "region1" ? water::region1(x, std::stod(b)) : water::region2(x, std::stod(b));
         print({r.v_m3kg, r.h_kJkg, r.u_kJkg, r.s_kJkgK, r.cp_kJkgK, r.cv_kJkgK, r.w_ms});
     } else if (request == "steam") {
         const std::optional<double> T_K = b == "-" ? std::nullopt : std::optional<double>(std::stod(b));

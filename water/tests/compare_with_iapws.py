@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Compares the water-substance library with python3-iapws.
 
-iapws implements the same formulations (IF97 regions 2 and 4 and the 2008
-viscosity with mu2 = 1 in its IAPWS97 class), so on region 2 and the
-saturation line the two must agree to rounding. Where this library departs
-on purpose, the check says so:
-  - iapws computes region 1, 3 and 5 states; this library refuses them with
-    a RangeError of kind Liquid, NearCritical or TooHot, and the test checks
-    the kind matches iapws's region;
+iapws implements the same formulations (IF97 regions 1, 2 and 4 and the
+2008 viscosity with mu2 = 1 in its IAPWS97 class), so on regions 1 and 2 and
+the saturation line the two must agree to rounding. Where this library
+departs on purpose, the check says so:
+  - iapws computes region 1, 3 and 5 states as steam; steamAt refuses them
+    with a RangeError of kind Liquid, NearCritical or TooHot, and the test
+    checks the kind matches iapws's region;
+  - liquidAt takes region 1 only: iapws's region 2 and 3 states are refused
+    as Vapour below the saturation pressure (or below 16.529 MPa above
+    350 °C) and as TooHotLiquid above 350 °C;
   - a temperature up to 0.05 K below the saturation temperature is saturated
     vapour here, compressed liquid (region 1) in iapws;
   - saturated vapour above 16.529 MPa lies in region 3, which iapws solves
@@ -26,14 +29,14 @@ import sys
 
 from iapws import IAPWS97
 from iapws._iapws import _Viscosity
-from iapws.iapws97 import Ps_623, Pt, _Bound_TP, _PSat_T, _TSat_P
+from iapws.iapws97 import Ps_623, Pt, _Bound_TP, _PSat_T, _Region1, _TSat_P
 
 # Same equations, different order of operations: only rounding may differ.
 RELATIVE = 1e-11
 SATURATION_TOLERANCE_K = 0.05
 
 # RangeError::Kind numbers.
-LIQUID, NEAR_CRITICAL, TOO_HOT = 0, 2, 3
+LIQUID, NEAR_CRITICAL, TOO_HOT, TOO_COLD, BAD_PRESSURE, VAPOUR, TOO_HOT_LIQUID = 0, 2, 3, 4, 5, 6, 7
 
 requests = []  # (request line, check(fields) -> list of failures)
 worst = {}  # quantity -> largest relative difference seen
@@ -58,7 +61,8 @@ def numbers(fields, where):
 
 
 def logspace(low, high, count):
-    return [low * (high / low) ** (k / (count - 1)) for k in range(count)]
+    # Ends at high exactly, not a rounding above it (100 MPa is an edge).
+    return [low * (high / low) ** (k / (count - 1)) for k in range(count - 1)] + [high]
 
 
 def linspace(low, high, count):
@@ -97,15 +101,56 @@ def region2_state(p, T):
     ask(f"steam {p!r} {T!r}", check_steam)
 
 
-def refused_state(p, T, kind, region):
-    where = f"{p} MPa, {T} K (iapws region {region})"
+def refused_state(p, T, kind, region, request="steam"):
+    where = f"{request} at {p} MPa, {T} K (iapws region {region})"
 
     def check(f):
         if f[0] == "error" and int(f[1]) == kind:
             return []
         return [f"{where}: expected error kind {kind}, got {' '.join(f)}"]
 
-    ask(f"steam {p!r} {T!r}", check)
+    ask(f"{request} {p!r} {T!r}", check)
+
+
+def liquid_state(p, T):
+    # p None is the saturated liquid: the probe takes its own ps(T), iapws
+    # its own, the same to rounding.
+    where = f"liquid at {'ps(T)' if p is None else f'{p} MPa'}, {T} K"
+    theirs = _Region1(T, _PSat_T(T) if p is None else p)
+    rho = 1 / theirs["v"]
+
+    def check_region1(f):
+        v, h, u, s, cp, cv, w = numbers(f, where)
+        failures = []
+        for name, mine, their in (("v", v, theirs["v"]), ("cp", cp, theirs["cp"]), ("cv", cv, theirs["cv"]),
+                                  ("w", w, theirs["w"])):
+            failures += close(name, mine, their, where)
+        return failures
+
+    def check_liquid(f):
+        T_mine, rho_mine, pv, pc, mu = numbers(f, where)
+        failures = [] if T_mine == T and pc == 22.064 else [f"{where}: T {T_mine!r} or pc {pc!r} not as given"]
+        failures += close("rho", rho_mine, rho, where)
+        failures += close("pv", pv, _PSat_T(T), where)
+        failures += close("mu", mu, _Viscosity(rho, T), where)
+        return failures
+
+    ask(f"region1 {_PSat_T(T) if p is None else p!r} {T!r}", check_region1)
+    ask(f"liquid {'-' if p is None else repr(p)} {T!r}", check_liquid)
+
+
+def liquid_water():
+    # Region 1 from 0.01 °C to 350 °C, each temperature from the saturated
+    # liquid up to 100 MPa; below the saturation pressure, steam.
+    for T in linspace(273.16, 623.15, 10):
+        ps = _PSat_T(T)
+        liquid_state(None, T)
+        for p in logspace(ps, 100, 10)[1:]:
+            liquid_state(p, T)
+        refused_state(ps * 0.5, T, VAPOUR, _Bound_TP(T, ps * 0.5), "liquid")
+    for p, T, kind in ((10.0, 650.0, VAPOUR), (20.0, 630.0, TOO_HOT_LIQUID), (100.0, 700.0, TOO_HOT_LIQUID),
+                       (1.0, 273.0, TOO_COLD), (101.0, 300.0, BAD_PRESSURE)):
+        refused_state(p, T, kind, _Bound_TP(T, p) if 273.15 <= T and p <= 100 else "none", "liquid")
 
 
 def saturated_state(p, T=None):
@@ -166,6 +211,7 @@ def main():
     saturation_line()
     pressure_temperature_grid()
     saturated_vapour()
+    liquid_water()
     viscosity()
     text = "".join(request.replace(" None", " -") + "\n" for request, _ in requests)
     answers = subprocess.run(sys.argv[1:], input=text, capture_output=True, text=True, check=True).stdout
