@@ -29,12 +29,12 @@ struct Gas {
     std::string_view name_en;  // carbon dioxide
     std::string_view formula;  // "CO2"; empty for a mixture
     std::span<const Component> composition;
-    double M_kgkmol;  // molar mass
-    double gamma;     // cp/cv of the ideal gas at kGammaReference_C
-    double Tc_K;      // critical temperature
-    double Pc_kPa;    // critical pressure
-    double omega;     // acentric factor
-    double mu_mPas;   // dynamic viscosity at kViscosityReference_C and 1 atm
+    double M_kgkmol;                   // molar mass
+    double gamma;                      // cp/cv of the ideal gas at kGammaReference_C
+    double Tc_K;                       // critical temperature
+    double Pc_kPa;                     // critical pressure
+    double omega;                      // acentric factor
+    double mu_mPas;                    // dynamic viscosity at kViscosityReference_C and 1 atm
     std::string_view criticalSource;   // of M, Tc, Pc, omega
     std::string_view transportSource;  // of gamma and mu
 };

@@ -58,8 +58,7 @@ Roots realRoots(const Cubic& f) {
     const double cosine = r == 0 ? 0 : std::clamp(-q / (2 * r * r * r), -1.0, 1.0);
     const double phi = std::acos(cosine) / 3;
     Roots roots{3, {}};
-    for (int k = 0; k < 3; ++k)
-        roots.z[k] = polish(f, 2 * r * std::cos(phi - 2 * std::numbers::pi * k / 3) - shift);
+    for (int k = 0; k < 3; ++k) roots.z[k] = polish(f, 2 * r * std::cos(phi - 2 * std::numbers::pi * k / 3) - shift);
     std::sort(roots.z, roots.z + 3);
     return roots;
 }
@@ -67,8 +66,7 @@ Roots realRoots(const Cubic& f) {
 // ln phi of a pure fluid by Peng and Robinson (1976), eq. 15.
 double lnFugacityCoefficient(double z, double A, double B) {
     const double sqrt2 = std::numbers::sqrt2;
-    return z - 1 - std::log(z - B) -
-           A / (2 * sqrt2 * B) * std::log((z + (1 + sqrt2) * B) / (z + (1 - sqrt2) * B));
+    return z - 1 - std::log(z - B) - A / (2 * sqrt2 * B) * std::log((z + (1 + sqrt2) * B) / (z + (1 - sqrt2) * B));
 }
 
 // Venkatarathnam and Oellrich's phase identification parameter (Fluid
@@ -107,15 +105,14 @@ bool positive(double x) { return std::isfinite(x) && x > 0; }
 
 double compressibilityPR(double T_K, double p_kPa, double Tc_K, double Pc_kPa, double omega) {
     if (!positive(T_K))
-        throw StateError(StateError::Kind::BadTemperature, "temperature is not above 0 K: " + stateText(T_K, p_kPa),
-                         T_K, p_kPa);
+        throw StateError(
+            StateError::Kind::BadTemperature, "temperature is not above 0 K: " + stateText(T_K, p_kPa), T_K, p_kPa);
     if (!positive(p_kPa))
-        throw StateError(StateError::Kind::BadPressure, "pressure is not above 0 kPa: " + stateText(T_K, p_kPa),
-                         T_K, p_kPa);
+        throw StateError(
+            StateError::Kind::BadPressure, "pressure is not above 0 kPa: " + stateText(T_K, p_kPa), T_K, p_kPa);
     if (!positive(Tc_K) || !positive(Pc_kPa) || !std::isfinite(omega))
         throw StateError(StateError::Kind::BadConstants,
-                         "critical constants are not positive finite numbers: " + constantsText(Tc_K, Pc_kPa, omega),
-                         T_K, p_kPa);
+            "critical constants are not positive finite numbers: " + constantsText(Tc_K, Pc_kPa, omega), T_K, p_kPa);
 
     const double Tr = T_K / Tc_K, pr = p_kPa / Pc_kPa;
     const double kappa = kKappa[0] + (kKappa[1] + kKappa[2] * omega) * omega;
@@ -128,22 +125,20 @@ double compressibilityPR(double T_K, double p_kPa, double Tc_K, double Pc_kPa, d
     const double vapour = roots.z[roots.count - 1];
 
     if (Tr < 1) {
-        const bool liquid =
-            roots.count == 3 && roots.z[0] > B
-                ? lnFugacityCoefficient(roots.z[0], A, B) < lnFugacityCoefficient(vapour, A, B)
-                : phaseIdentification(T_K, vapour * T_K / p_kPa, Tc_K, Pc_kPa, kappa) > 1;
+        const bool liquid = roots.count == 3 && roots.z[0] > B
+                                ? lnFugacityCoefficient(roots.z[0], A, B) < lnFugacityCoefficient(vapour, A, B)
+                                : phaseIdentification(T_K, vapour * T_K / p_kPa, Tc_K, Pc_kPa, kappa) > 1;
         if (liquid)
             throw StateError(StateError::Kind::Liquid,
-                             "not a gas by the Peng-Robinson equation, liquid at " + stateText(T_K, p_kPa) +
-                                 " (below the critical temperature, at or above the vapour pressure the equation implies)",
-                             T_K, p_kPa);
+                "not a gas by the Peng-Robinson equation, liquid at " + stateText(T_K, p_kPa) +
+                    " (below the critical temperature, at or above the vapour pressure the equation implies)",
+                T_K, p_kPa);
     }
     return vapour;
 }
 
 InletGas gasAt(const Gas& gas, double T_K, double p_kPa) {
-    return {&gas, gas.M_kgkmol, gas.gamma, compressibilityPR(T_K, p_kPa, gas.Tc_K, gas.Pc_kPa, gas.omega),
-            gas.mu_mPas};
+    return {&gas, gas.M_kgkmol, gas.gamma, compressibilityPR(T_K, p_kPa, gas.Tc_K, gas.Pc_kPa, gas.omega), gas.mu_mPas};
 }
 
 }  // namespace fluid

@@ -16,8 +16,14 @@ namespace {
 
 // Standard atomic weights (IUPAC, abridged to five digits).
 const std::map<std::string, double> kAtomicWeight = {
-    {"H", 1.008}, {"He", 4.0026}, {"C", 12.011}, {"N", 14.007},  {"O", 15.999},
-    {"S", 32.06}, {"Cl", 35.45},  {"Ar", 39.948},
+    {"H", 1.008},
+    {"He", 4.0026},
+    {"C", 12.011},
+    {"N", 14.007},
+    {"O", 15.999},
+    {"S", 32.06},
+    {"Cl", 35.45},
+    {"Ar", 39.948},
 };
 
 // "C4H10" -> 4 x C + 10 x H; an unknown element fails the test.

@@ -108,11 +108,10 @@ struct BoundaryRow {
 // gases: 5 % below is gas, 5 % above is liquid, on both sides of the
 // pressure where the cubic changes from one real root to three.
 const BoundaryRow kBoundaryRows[] = {
-    {"propane", 293.15, 836.3},        // 20 °C
-    {"n-butane", 293.15, 208.0},       // 20 °C
-    {"carbon-dioxide", 293.15, 5729},  // 20 °C
-    {"nitrogen", 100.0, 778.0},
-    {"ammonia", 293.15, 857.0},  // 20 °C
+    {"propane", 293.15, 836.3},                              // 20 °C
+    {"n-butane", 293.15, 208.0},                             // 20 °C
+    {"carbon-dioxide", 293.15, 5729},                        // 20 °C
+    {"nitrogen", 100.0, 778.0}, {"ammonia", 293.15, 857.0},  // 20 °C
 };
 
 TEST(CompressibilityPR, LiquidAboveTheVapourPressure) {
@@ -151,18 +150,18 @@ using Kind = fluid::StateError::Kind;
 const ErrorRow kErrorRows[] = {
     {"zero T", 0, 100, 190.56, 4599, 0.011, Kind::BadTemperature, "temperature is not above 0 K: T = 0 K, p = 100 kPa"},
     {"NaN T", kNaN, 100, 190.56, 4599, 0.011, Kind::BadTemperature,
-     "temperature is not above 0 K: T = nan K, p = 100 kPa"},
+        "temperature is not above 0 K: T = nan K, p = 100 kPa"},
     {"negative p", 300, -1, 190.56, 4599, 0.011, Kind::BadPressure,
-     "pressure is not above 0 kPa: T = 300 K, p = -1 kPa"},
+        "pressure is not above 0 kPa: T = 300 K, p = -1 kPa"},
     {"infinite p", 300, kInf, 190.56, 4599, 0.011, Kind::BadPressure,
-     "pressure is not above 0 kPa: T = 300 K, p = inf kPa"},
+        "pressure is not above 0 kPa: T = 300 K, p = inf kPa"},
     {"zero Tc", 300, 100, 0, 4599, 0.011, Kind::BadConstants,
-     "critical constants are not positive finite numbers: Tc = 0 K, Pc = 4599 kPa, omega = 0.011"},
+        "critical constants are not positive finite numbers: Tc = 0 K, Pc = 4599 kPa, omega = 0.011"},
     {"NaN omega", 300, 100, 190.56, 4599, kNaN, Kind::BadConstants,
-     "critical constants are not positive finite numbers: Tc = 190.56 K, Pc = 4599 kPa, omega = nan"},
+        "critical constants are not positive finite numbers: Tc = 190.56 K, Pc = 4599 kPa, omega = nan"},
     {"liquid methane", 150, 2000, 190.56, 4599, 0.011, Kind::Liquid,
-     "not a gas by the Peng-Robinson equation, liquid at T = 150 K, p = 2000 kPa (below the critical temperature, "
-     "at or above the vapour pressure the equation implies)"},
+        "not a gas by the Peng-Robinson equation, liquid at T = 150 K, p = 2000 kPa (below the critical temperature, "
+        "at or above the vapour pressure the equation implies)"},
 };
 
 TEST(CompressibilityPR, ErrorsSayKindAndState) {
