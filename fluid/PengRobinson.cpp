@@ -1,9 +1,9 @@
 #include "Fluid.h"
+#include "NumberText.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <sstream>
 
 namespace fluid {
 
@@ -85,18 +85,12 @@ double phaseIdentification(double T_K, double v, double Tc_K, double Pc_kPa, dou
     return v * (d2pdvdT / dpdT - d2pdv2 / dpdv);
 }
 
-std::string stateText(double T_K, double p_kPa) {
-    std::ostringstream text;
-    text.precision(6);
-    text << "T = " << T_K << " K, p = " << p_kPa << " kPa";
-    return text.str();
-}
+std::string text(double x) { return kv::shortestText(x, '.'); }
+
+std::string stateText(double T_K, double p_kPa) { return "T = " + text(T_K) + " K, p = " + text(p_kPa) + " kPa"; }
 
 std::string constantsText(double Tc_K, double Pc_kPa, double omega) {
-    std::ostringstream text;
-    text.precision(6);
-    text << "Tc = " << Tc_K << " K, Pc = " << Pc_kPa << " kPa, omega = " << omega;
-    return text.str();
+    return "Tc = " + text(Tc_K) + " K, Pc = " + text(Pc_kPa) + " kPa, omega = " + text(omega);
 }
 
 bool positive(double x) { return std::isfinite(x) && x > 0; }
