@@ -57,9 +57,11 @@ const Gas* findGas(std::string_view key);
 //   BadTemperature  T not a finite number above 0
 //   BadPressure     p not a finite number above 0
 //   BadConstants    Tc or Pc not a finite number above 0, omega not finite
+//   Unsolvable      T/Tc or p/Pc so far from 1 that the cubic's
+//                   coefficients overflow (T = 1e-300 K, p = 1e300 kPa)
 class StateError : public std::runtime_error {
 public:
-    enum class Kind { Liquid, BadTemperature, BadPressure, BadConstants };
+    enum class Kind { Liquid, BadTemperature, BadPressure, BadConstants, Unsolvable };
     StateError(Kind kind, std::string message, double T_K, double p_kPa)
         : std::runtime_error(std::move(message)), kind_(kind), T_K_(T_K), p_kPa_(p_kPa) {}
     Kind kind() const { return kind_; }

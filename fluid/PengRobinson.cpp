@@ -117,10 +117,15 @@ double compressibilityPR(double T_K, double p_kPa, double Tc_K, double Pc_kPa, d
     const Cubic f{-(1 - B), A - 3 * B * B - 2 * B, -(A * B - B * B - B * B * B)};
     const Roots roots = realRoots(f);
     const double vapour = roots.z[roots.count - 1];
+    // Reduced states some hundred orders of magnitude from the critical
+    // point overflow A or B; no gas is there.
+    if (!(std::isfinite(vapour) && vapour > B))
+        throw StateError(StateError::Kind::Unsolvable,
+            "the Peng-Robinson equation cannot be solved in double precision at " + stateText(T_K, p_kPa), T_K, p_kPa);
 
     if (Tr < 1) {
         const bool liquid = roots.count == 3 && roots.z[0] > B
-                                ? lnFugacityCoefficient(roots.z[0], A, B) < lnFugacityCoefficient(vapour, A, B)
+                                ? lnFugacityCoefficient(roots.z[0], A, B) <= lnFugacityCoefficient(vapour, A, B)
                                 : phaseIdentification(T_K, vapour * T_K / p_kPa, Tc_K, Pc_kPa, kappa) > 1;
         if (liquid)
             throw StateError(StateError::Kind::Liquid,

@@ -105,8 +105,10 @@ struct BoundaryRow {
 // Vapour pressures from the reference equations of state as the NIST
 // Chemistry WebBook gives them, rounded. The equation's own vapour pressure
 // lies within a few percent of them for these nonpolar and mildly polar
-// gases: 5 % below is gas, 5 % above is liquid, on both sides of the
-// pressure where the cubic changes from one real root to three.
+// gases: 5 % below is gas, 5 % above is liquid. Near the vapour pressure
+// the cubic has three real roots and the fugacities decide; farther (carbon
+// dioxide at 0.02, 0.5 and 2 times it, nitrogen at 2, every row at 20) it
+// has one, which the phase identification parameter calls vapour or liquid.
 const BoundaryRow kBoundaryRows[] = {
     {"propane", 293.15, 836.3},                              // 20 °C
     {"n-butane", 293.15, 208.0},                             // 20 °C
@@ -159,6 +161,10 @@ const ErrorRow kErrorRows[] = {
         "critical constants are not positive finite numbers: Tc = 0 K, Pc = 4599 kPa, omega = 0.011"},
     {"NaN omega", 300, 100, 190.56, 4599, kNaN, Kind::BadConstants,
         "critical constants are not positive finite numbers: Tc = 190.56 K, Pc = 4599 kPa, omega = nan"},
+    {"T far below Tc", 1e-300, 100, 190.56, 4599, 0.011, Kind::Unsolvable,
+        "the Peng-Robinson equation cannot be solved in double precision at T = 1e-300 K, p = 100 kPa"},
+    {"p far above Pc", 300, 1e300, 190.56, 4599, 0.011, Kind::Unsolvable,
+        "the Peng-Robinson equation cannot be solved in double precision at T = 300 K, p = 1e+300 kPa"},
     {"liquid methane", 150, 2000, 190.56, 4599, 0.011, Kind::Liquid,
         "not a gas by the Peng-Robinson equation, liquid at T = 150 K, p = 2000 kPa (below the critical temperature, "
         "at or above the vapour pressure the equation implies)"},
