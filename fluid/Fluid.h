@@ -95,6 +95,12 @@ private:
 //   - one real root on the liquid branch, beyond the vapour spinodal: its
 //     phase identification parameter (Venkatarathnam and Oellrich, 2011)
 //     is above 1.
+//
+// Against reference equations of real gases (tests/
+// compare_with_reference_gases.py) Z is within 4 % for air from 200 K to
+// 20 MPa and for ammonia and water vapour up to near saturation. Hydrogen
+// and helium, whose negative omega makes alpha rise with T, come out some
+// 2 % low at room temperature and 10 MPa.
 double compressibilityPR(double T_K, double p_kPa, double Tc_K, double Pc_kPa, double omega);
 
 // Where a property at the inlet came from.
