@@ -4,8 +4,8 @@ equations of state of real gases in Debian's python3-iapws:
 
   air      Lemmon, Jacobsen, Penoncello and Friend (2000), dry air, with the
            table's row (pseudo-critical constants by Kay's rule);
-  ammonia  Tillner-Roth, Harms-Watzenberg and Baehr (1993), the pure-ammonia
-           end of iapws's ammonia-water mixture, with the table's row;
+  ammonia  Tillner-Roth, Harms-Watzenberg and Baehr (1993), as iapws's NH3
+           (Baehr and Tillner-Roth, 1994), with the table's row;
   water    IAPWS-95 vapour, with water's own constants (Tc and Pc of
            IAPWS, omega 0.3443): not a gas of the table (steam is its own
            medium), but a strongly polar gas the equation is known to fit
@@ -24,8 +24,7 @@ kvcalc_fluid_probe executable, after a launcher (such as Wine) if it needs one.
 import subprocess
 import sys
 
-from iapws import IAPWS95
-from iapws.ammonia import H2ONH3
+from iapws.ammonia import NH3 as Ammonia
 from iapws.humidAir import Air
 from iapws.iapws95 import IAPWS95 as Water
 
@@ -35,7 +34,7 @@ LIQUID = 0  # StateError::Kind::Liquid
 
 # Largest |Z_PR / Z_reference - 1| allowed, per gas. Air reaches 3.9 % at
 # 200 K and 20 MPa, where the cubic's too large Zc (0.307 against air's
-# 0.29) tells most; water vapour and ammonia near saturation reach 4 %.
+# 0.29) tells most; water vapour and ammonia near saturation reach 4.5 %.
 TOLERANCE = {"air": 0.05, "ammonia": 0.05, "water": 0.05}
 
 requests = []  # (request line, check(answer) -> failure text or None)
@@ -84,7 +83,7 @@ for T_K in (200.0, 300.0, 500.0):
 
 # Water vapour: IAPWS-95, superheated by at least 10 K, or supercritical.
 def saturation_MPa(T_K):
-    return IAPWS95(T=T_K, x=1).P
+    return Water(T=T_K, x=1).P
 
 
 for T_K in (423.15, 573.15, 773.15):
@@ -96,46 +95,24 @@ for T_K in (423.15, 573.15, 773.15):
         z = p_MPa * 1e6 * 18.015268e-3 / (state.rho * R * T_K)
         ask(gas_request("water", T_K, p_MPa * 1e3), z_check("water", z, f"water {T_K} K {p_MPa} MPa"))
     if ps_MPa is not None:
-        ask(gas_request("water", T_K, 0.95e3 * ps_MPa), z_check("water", Water(T=T_K, P=0.95 * ps_MPa).Z,
-                                                               f"water {T_K} K 0.95 ps"))
+        ask(gas_request("water", T_K, 0.95e3 * ps_MPa),
+            z_check("water", Water(T=T_K, P=0.95 * ps_MPa).Z, f"water {T_K} K 0.95 ps"))
         for factor in (1.05, 3.0):
             ask(gas_request("water", T_K, factor * 1e3 * ps_MPa), liquid_check(f"water {T_K} K {factor} ps"))
 
 
-# Ammonia: the reference gives p(rho, T); the vapour density at p is found
-# by stepping up from half the ideal-gas density, then bisection.
-ammonia = H2ONH3()
-M_NH3 = 17.03026e-3
-
-
-def ammonia_p_MPa(rho, T_K):
-    return ammonia._prop(rho, T_K, 1.0)["P"]
-
-
-def ammonia_z(T_K, p_MPa):
-    low = 0.5 * p_MPa * 1e6 * M_NH3 / (R * T_K)
-    high = low
-    while ammonia_p_MPa(high, T_K) < p_MPa:
-        low, high = high, high * 1.02
-    for _ in range(80):
-        middle = (low + high) / 2
-        if ammonia_p_MPa(middle, T_K) < p_MPa:
-            low = middle
-        else:
-            high = middle
-    return p_MPa * 1e6 * M_NH3 / ((low + high) / 2 * R * T_K)
-
-
-# Saturation pressures of ammonia (the same reference, as tabulated).
-AMMONIA_PS_MPA = {300.0: 1.0617, 350.0: 3.7603}
+# Ammonia: iapws's pure-ammonia equation (Tillner-Roth, Harms-Watzenberg
+# and Baehr), superheated or supercritical, and either side of its
+# saturation line.
 for T_K, pressures in ((300.0, (0.1, 0.5)), (350.0, (0.1, 1.0, 2.5)), (450.0, (1.0, 5.0, 10.0)),
                        (500.0, (1.0, 5.0, 10.0, 20.0))):
     for p_MPa in pressures:
         ask(gas_request("ammonia", T_K, p_MPa * 1e3),
-            z_check("ammonia", ammonia_z(T_K, p_MPa), f"ammonia {T_K} K {p_MPa} MPa"))
-for T_K, ps_MPa in AMMONIA_PS_MPA.items():
+            z_check("ammonia", Ammonia(T=T_K, P=p_MPa).Z, f"ammonia {T_K} K {p_MPa} MPa"))
+for T_K in (300.0, 350.0):
+    ps_MPa = Ammonia(T=T_K, x=1).P
     ask(gas_request("ammonia", T_K, 0.95e3 * ps_MPa),
-        z_check("ammonia", ammonia_z(T_K, 0.95 * ps_MPa), f"ammonia {T_K} K 0.95 ps"))
+        z_check("ammonia", Ammonia(T=T_K, P=0.95 * ps_MPa).Z, f"ammonia {T_K} K 0.95 ps"))
     ask(gas_request("ammonia", T_K, 1.05e3 * ps_MPa), liquid_check(f"ammonia {T_K} K 1.05 ps"))
 
 
