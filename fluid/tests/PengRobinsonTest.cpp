@@ -110,10 +110,11 @@ struct BoundaryRow {
 // dioxide at 0.02, 0.5 and 2 times it, nitrogen at 2, every row at 20) it
 // has one, which the phase identification parameter calls vapour or liquid.
 const BoundaryRow kBoundaryRows[] = {
-    {"propane", 293.15, 836.3},                              // 20 °C
-    {"n-butane", 293.15, 208.0},                             // 20 °C
-    {"carbon-dioxide", 293.15, 5729},                        // 20 °C
-    {"nitrogen", 100.0, 778.0}, {"ammonia", 293.15, 857.0},  // 20 °C
+    {"propane", 293.15, 836.3},        // 20 °C
+    {"n-butane", 293.15, 208.0},       // 20 °C
+    {"carbon-dioxide", 293.15, 5729},  // 20 °C
+    {"nitrogen", 100.0, 778.0},        // -173.15 °C
+    {"ammonia", 293.15, 857.5},        // 20 °C
 };
 
 TEST(CompressibilityPR, LiquidAboveTheVapourPressure) {
