@@ -27,10 +27,18 @@ void BM_SelectGlobe(benchmark::State& state) {
         std::vector<valve::PointKv> kvs;
         for (const double q : flows_m3h) {
             try {
-                kvs.emplace_back(iec::sizeLiquid({.p1_kPa = 680, .p2_kPa = 220, .q_m3h = q, .rho_kgm3 = 965.4,
-                                                     .pv_kPa = 70.1, .pc_kPa = 22120, .fl = candidate.fl,
-                                                     .fd = candidate.fd, .mu_mPas = 0.3147204,
-                                                     .d_mm = candidate.dn, .d1_mm = 150, .d2_mm = 150})
+                kvs.emplace_back(iec::sizeLiquid({.p1_kPa = 680,
+                                                     .p2_kPa = 220,
+                                                     .q_m3h = q,
+                                                     .rho_kgm3 = 965.4,
+                                                     .pv_kPa = 70.1,
+                                                     .pc_kPa = 22120,
+                                                     .fl = candidate.fl,
+                                                     .fd = candidate.fd,
+                                                     .mu_mPas = 0.3147204,
+                                                     .d_mm = candidate.dn,
+                                                     .d1_mm = 150,
+                                                     .d2_mm = 150})
                                      .kv);
             } catch (const iec::Error& error) {
                 kvs.emplace_back(error);

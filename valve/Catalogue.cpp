@@ -14,7 +14,6 @@
 #include "NumberText.h"
 
 #ifdef _WIN32
-#define NOMINMAX
 #include <windows.h>
 #endif
 
@@ -22,9 +21,12 @@ namespace valve {
 
 std::string_view characteristicName(Characteristic characteristic) {
     switch (characteristic) {
-        case Characteristic::EqualPercentage: return "equal-percentage";
-        case Characteristic::Linear: return "linear";
-        case Characteristic::Table: return "table";
+    case Characteristic::EqualPercentage:
+        return "equal-percentage";
+    case Characteristic::Linear:
+        return "linear";
+    case Characteristic::Table:
+        return "table";
     }
     return "";
 }
@@ -45,9 +47,8 @@ enum Column : std::size_t { Type, Dn, Kvs, CharacteristicColumn, Rangeability, F
 constexpr std::size_t kTablePoints = 10;
 constexpr std::size_t kColumnCount = Kv10 + kTablePoints;
 constexpr std::size_t kRequiredColumns = Kv10;
-constexpr std::array<std::string_view, kColumnCount> kColumns = {"type", "dn", "kvs", "characteristic",
-    "rangeability", "fl", "xt", "fd", "kv10", "kv20", "kv30", "kv40", "kv50", "kv60", "kv70", "kv80", "kv90",
-    "kv100"};
+constexpr std::array<std::string_view, kColumnCount> kColumns = {"type", "dn", "kvs", "characteristic", "rangeability",
+    "fl", "xt", "fd", "kv10", "kv20", "kv30", "kv40", "kv50", "kv60", "kv70", "kv80", "kv90", "kv100"};
 constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
 constexpr int kLargestDn = 10000;
 
@@ -60,13 +61,13 @@ public:
     Catalogue read();
 
 private:
-    [[noreturn]] void fail(CatalogueErrorKind kind, std::size_t line, std::string message,
-        CatalogueErrorValues values = {}) const {
+    [[noreturn]] void fail(
+        CatalogueErrorKind kind, std::size_t line, std::string message, CatalogueErrorValues values = {}) const {
         throw CatalogueError(kind, fileName_, line, 0, "", std::move(message), values);
     }
     // A fault in one cell of the current row.
-    [[noreturn]] void failAt(CatalogueErrorKind kind, Column column, std::string message,
-        CatalogueErrorValues values = {}) const {
+    [[noreturn]] void failAt(
+        CatalogueErrorKind kind, Column column, std::string message, CatalogueErrorValues values = {}) const {
         throw CatalogueError(
             kind, fileName_, csv_.line(), at_[column] + 1, std::string(kColumns[column]), std::move(message), values);
     }
@@ -89,7 +90,8 @@ private:
 void Reader::readHeader() {
     const auto status = csv_.next();
     if (csv_.readFailed()) fail(CatalogueErrorKind::ReadFailed, csv_.line(), "read error");
-    if (status == kvcli::CsvReader::Status::End) fail(CatalogueErrorKind::NoHeader, 1, "no header row: the file is empty");
+    if (status == kvcli::CsvReader::Status::End)
+        fail(CatalogueErrorKind::NoHeader, 1, "no header row: the file is empty");
     if (status == kvcli::CsvReader::Status::Malformed)
         fail(CatalogueErrorKind::Malformed, csv_.line(), "malformed header: " + csv_.problem());
     const auto header = csv_.cells();
@@ -212,7 +214,8 @@ CatalogueValve Reader::readRow(std::span<const std::string> cells) {
                 "must be 1, Kv at rated travel being Kvs (" + numberText(valve.table.back()) + ")",
                 {.value = valve.table.back(), .limit = 1.0});
     } else if (at_[Kv10] != kNoColumn) {
-        for (std::size_t point = 0; point < kTablePoints; ++point) requireEmpty(static_cast<Column>(Kv10 + point), valve);
+        for (std::size_t point = 0; point < kTablePoints; ++point)
+            requireEmpty(static_cast<Column>(Kv10 + point), valve);
     }
     return valve;
 }
@@ -242,8 +245,8 @@ Catalogue Reader::read() {
         const auto [place, added] = lineOf.try_emplace({valve.type, valve.dn}, csv_.line());
         if (!added)
             failAt(CatalogueErrorKind::DuplicateValve, Dn,
-                valve.type + " DN" + std::to_string(valve.dn) + " is given on line " +
-                    std::to_string(place->second) + " already",
+                valve.type + " DN" + std::to_string(valve.dn) + " is given on line " + std::to_string(place->second) +
+                    " already",
                 {.value = valve.dn, .otherLine = place->second});
         catalogue.valves.push_back(std::move(valve));
     }

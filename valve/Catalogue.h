@@ -41,7 +41,7 @@ std::string_view characteristicName(Characteristic characteristic);
 
 struct CatalogueValve {
     std::string type;
-    int dn = 0;         // nominal size; the sizing takes it as d in mm
+    int dn = 0;          // nominal size; the sizing takes it as d in mm
     double kvs_m3h = 0;  // Kv at rated travel
     Characteristic characteristic = Characteristic::EqualPercentage;
     double rangeability = 0;  // R, equal-percentage only (0 otherwise)
@@ -58,32 +58,32 @@ struct Catalogue {
 };
 
 enum class CatalogueErrorKind {
-    ReadFailed,              // the stream failed, or the file cannot be opened
-    NoHeader,                // the input is empty
-    Malformed,               // not CSV: a stray quote, a quoted cell left open
-    UnknownColumn,           // the header names a column that is not a catalogue's
-    DuplicateColumn,         // the header names a column twice
-    MissingColumn,           // a required column, or one of the ten kv columns, is not in the header
-    CellCount,               // a row with more or fewer cells than the header
-    Missing,                 // a required cell is empty
-    BadNumber,               // a text outside the number syntax, or beyond double's range
-    NotWholeNumber,          // dn: not a whole number from 1 to 10000
-    NotPositive,             // kvs: must be above zero
-    OutsideZeroOne,          // fl, xt, fd: must lie in (0, 1]
-    UnknownCharacteristic,   // characteristic: none of the three names
-    RangeabilityNotAboveOne, // equal-percentage: R must be above 1
-    NotUsed,                 // rangeability or a kv cell given where the characteristic takes none
-    TableNotRising,          // a kv cell not above the one before it (or not above 0)
-    TableEndNotOne,          // kv100 is not 1
-    DuplicateValve,          // a type and DN given twice
-    NoValves,                // a header and no rows
+    ReadFailed,               // the stream failed, or the file cannot be opened
+    NoHeader,                 // the input is empty
+    Malformed,                // not CSV: a stray quote, a quoted cell left open
+    UnknownColumn,            // the header names a column that is not a catalogue's
+    DuplicateColumn,          // the header names a column twice
+    MissingColumn,            // a required column, or one of the ten kv columns, is not in the header
+    CellCount,                // a row with more or fewer cells than the header
+    Missing,                  // a required cell is empty
+    BadNumber,                // a text outside the number syntax, or beyond double's range
+    NotWholeNumber,           // dn: not a whole number from 1 to 10000
+    NotPositive,              // kvs: must be above zero
+    OutsideZeroOne,           // fl, xt, fd: must lie in (0, 1]
+    UnknownCharacteristic,    // characteristic: none of the three names
+    RangeabilityNotAboveOne,  // equal-percentage: R must be above 1
+    NotUsed,                  // rangeability or a kv cell given where the characteristic takes none
+    TableNotRising,           // a kv cell not above the one before it (or not above 0)
+    TableEndNotOne,           // kv100 is not 1
+    DuplicateValve,           // a type and DN given twice
+    NoValves,                 // a header and no rows
 };
 
 // The numbers a message quotes, so that a window can word the error in its
 // own language; each empty where the message quotes none.
 struct CatalogueErrorValues {
-    std::optional<double> value{};  // the value at fault
-    std::optional<double> limit{};  // the bound it broke: 1 for R, the cell before for a table
+    std::optional<double> value{};           // the value at fault
+    std::optional<double> limit{};           // the bound it broke: 1 for R, the cell before for a table
     std::optional<std::size_t> otherLine{};  // DuplicateValve: the line that gave it first
     std::size_t cellCount = 0;               // CellCount: the row's cells
     std::size_t headerCount = 0;             // CellCount: the header's cells

@@ -53,9 +53,12 @@ Opening opening(const CatalogueValve& valve, double kv_m3h) {
     const double ratio = kv_m3h / valve.kvs_m3h;
     if (ratio > 1) return {OpeningState::AboveKvs, 1};
     switch (valve.characteristic) {
-        case Characteristic::EqualPercentage: return equalPercentageOpening(ratio, valve.rangeability);
-        case Characteristic::Linear: return {OpeningState::Within, ratio};
-        case Characteristic::Table: return tableOpening(ratio, valve.table);
+    case Characteristic::EqualPercentage:
+        return equalPercentageOpening(ratio, valve.rangeability);
+    case Characteristic::Linear:
+        return {OpeningState::Within, ratio};
+    case Characteristic::Table:
+        return tableOpening(ratio, valve.table);
     }
     return {};
 }
@@ -87,23 +90,23 @@ Check check(const CatalogueValve& valve, const Limits& limits, std::span<const P
         const double kv = *at.kv_m3h;
         const double travel = at.opening->travel;
         switch (at.opening->state) {
-            case OpeningState::AboveKvs:
-                result.broken.push_back({BrokenLimit::AboveKvs, point, kv, valve.kvs_m3h});
-                break;
-            case OpeningState::BelowRange:
-                result.broken.push_back({BrokenLimit::BelowRange, point, kv, valve.kvs_m3h / valve.rangeability});
-                break;
-            case OpeningState::Within:
-                if (travel > highest) result.broken.push_back({BrokenLimit::MaxOpening, point, travel, highest});
-                if (travel < lowest) result.broken.push_back({BrokenLimit::MinOpening, point, travel, lowest});
-                break;
+        case OpeningState::AboveKvs:
+            result.broken.push_back({BrokenLimit::AboveKvs, point, kv, valve.kvs_m3h});
+            break;
+        case OpeningState::BelowRange:
+            result.broken.push_back({BrokenLimit::BelowRange, point, kv, valve.kvs_m3h / valve.rangeability});
+            break;
+        case OpeningState::Within:
+            if (travel > highest) result.broken.push_back({BrokenLimit::MaxOpening, point, travel, highest});
+            if (travel < lowest) result.broken.push_back({BrokenLimit::MinOpening, point, travel, lowest});
+            break;
         }
     }
     return result;
 }
 
-Selection select(const Catalogue& catalogue, std::string_view type, double lineD1_mm, const Limits& limits,
-    const SizeAt& sizeAt) {
+Selection select(
+    const Catalogue& catalogue, std::string_view type, double lineD1_mm, const Limits& limits, const SizeAt& sizeAt) {
     std::vector<const CatalogueValve*> candidates;
     for (const CatalogueValve& valve : catalogue.valves) {
         if (valve.type == type && valve.dn <= lineD1_mm) candidates.push_back(&valve);

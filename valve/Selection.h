@@ -80,7 +80,7 @@ struct Broken {
 };
 
 struct PointOpening {
-    std::optional<double> kv_m3h;   // empty: the point could not be sized
+    std::optional<double> kv_m3h;    // empty: the point could not be sized
     std::optional<Opening> opening;  // empty with it
 };
 
@@ -113,7 +113,7 @@ struct Selection {
 // DN ≤ D1; fits is false and its check says what it breaks. sizeAt is
 // called once for each candidate tried, smallest first, and stops at the
 // first that fits.
-Selection select(const Catalogue& catalogue, std::string_view type, double lineD1_mm, const Limits& limits,
-    const SizeAt& sizeAt);
+Selection select(
+    const Catalogue& catalogue, std::string_view type, double lineD1_mm, const Limits& limits, const SizeAt& sizeAt);
 
 }  // namespace valve

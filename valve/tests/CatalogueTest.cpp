@@ -76,10 +76,10 @@ struct ErrorRow {
 const ErrorRow kErrorRows[] = {
     {"empty", "", CatalogueErrorKind::NoHeader, 1, 0, "", "no header row: the file is empty"},
     {"header only", kHeader, CatalogueErrorKind::NoValves, 1, 0, "", "the catalogue has no valves"},
-    {"unknown column", "type,dn,kvs,characteristic,rangeability,fl,xt,fd,Kvs\n", CatalogueErrorKind::UnknownColumn,
-        1, 9, "Kvs", "unknown column 'Kvs'"},
-    {"column twice", "type,dn,kvs,characteristic,rangeability,fl,xt,fd,dn\n", CatalogueErrorKind::DuplicateColumn, 1,
-        9, "dn", "the header names column 'dn' twice"},
+    {"unknown column", "type,dn,kvs,characteristic,rangeability,fl,xt,fd,Kvs\n", CatalogueErrorKind::UnknownColumn, 1,
+        9, "Kvs", "unknown column 'Kvs'"},
+    {"column twice", "type,dn,kvs,characteristic,rangeability,fl,xt,fd,dn\n", CatalogueErrorKind::DuplicateColumn, 1, 9,
+        "dn", "the header names column 'dn' twice"},
     {"no fd column", "type,dn,kvs,characteristic,rangeability,fl,xt\n", CatalogueErrorKind::MissingColumn, 1, 0, "",
         "the header has no 'fd' column"},
     {"some kv columns", "type,dn,kvs,characteristic,rangeability,fl,xt,fd,kv10,kv20\n",
@@ -92,10 +92,10 @@ const ErrorRow kErrorRows[] = {
         "quoted cell not closed before the end of input"},
     {"too few cells", std::string(kHeader) + kGoodRow + "globe,65,63\n", CatalogueErrorKind::CellCount, 3, 0, "",
         "the row has 3 cells, the header 8"},
-    {"no type", std::string(kHeader) + kGoodRow + " ,65,63,linear,,0.9,0.72,0.46\n", CatalogueErrorKind::Missing, 3,
-        1, "type", "required, but empty"},
-    {"no kvs", std::string(kHeader) + kGoodRow + "globe,65,,linear,,0.9,0.72,0.46\n", CatalogueErrorKind::Missing, 3,
-        3, "kvs", "required, but empty"},
+    {"no type", std::string(kHeader) + kGoodRow + " ,65,63,linear,,0.9,0.72,0.46\n", CatalogueErrorKind::Missing, 3, 1,
+        "type", "required, but empty"},
+    {"no kvs", std::string(kHeader) + kGoodRow + "globe,65,,linear,,0.9,0.72,0.46\n", CatalogueErrorKind::Missing, 3, 3,
+        "kvs", "required, but empty"},
     {"kvs decimal comma", std::string(kHeader) + kGoodRow + "globe,65,\"6,3\",linear,,0.9,0.72,0.46\n",
         CatalogueErrorKind::BadNumber, 3, 3, "kvs", "'6,3' is not a valid floating point value"},
     {"kvs beyond double", std::string(kHeader) + kGoodRow + "globe,65,1e400,linear,,0.9,0.72,0.46\n",
@@ -126,20 +126,24 @@ const ErrorRow kErrorRows[] = {
         CatalogueErrorKind::MissingColumn, 3, 4, "characteristic",
         "a table valve needs the columns kv10 to kv100, which the header does not name"},
     {"table cell empty",
-        std::string(kTableHeader) + kGoodTableRow + "ball,65,160,table,,0.6,0.42,0.98,0.02,0.05,,0.15,0.23,0.33,0.46,"
-                                                    "0.62,0.8,1\n",
+        std::string(kTableHeader) + kGoodTableRow +
+            "ball,65,160,table,,0.6,0.42,0.98,0.02,0.05,,0.15,0.23,0.33,0.46,"
+            "0.62,0.8,1\n",
         CatalogueErrorKind::Missing, 3, 11, "kv30", "required, but empty"},
     {"table flat",
-        std::string(kTableHeader) + kGoodTableRow + "ball,65,160,table,,0.6,0.42,0.98,0.02,0.05,0.09,0.09,0.23,0.33,"
-                                                    "0.46,0.62,0.8,1\n",
+        std::string(kTableHeader) + kGoodTableRow +
+            "ball,65,160,table,,0.6,0.42,0.98,0.02,0.05,0.09,0.09,0.23,0.33,"
+            "0.46,0.62,0.8,1\n",
         CatalogueErrorKind::TableNotRising, 3, 12, "kv40", "must rise: 0.09 is not above kv30's 0.09"},
     {"table starts at zero",
-        std::string(kTableHeader) + kGoodTableRow + "ball,65,160,table,,0.6,0.42,0.98,0,0.05,0.09,0.15,0.23,0.33,"
-                                                    "0.46,0.62,0.8,1\n",
+        std::string(kTableHeader) + kGoodTableRow +
+            "ball,65,160,table,,0.6,0.42,0.98,0,0.05,0.09,0.15,0.23,0.33,"
+            "0.46,0.62,0.8,1\n",
         CatalogueErrorKind::TableNotRising, 3, 9, "kv10", "must rise: 0 is not above 0"},
     {"table ends below one",
-        std::string(kTableHeader) + kGoodTableRow + "ball,65,160,table,,0.6,0.42,0.98,0.02,0.05,0.09,0.15,0.23,0.33,"
-                                                    "0.46,0.62,0.8,0.99\n",
+        std::string(kTableHeader) + kGoodTableRow +
+            "ball,65,160,table,,0.6,0.42,0.98,0.02,0.05,0.09,0.15,0.23,0.33,"
+            "0.46,0.62,0.8,0.99\n",
         CatalogueErrorKind::TableEndNotOne, 3, 18, "kv100", "must be 1, Kv at rated travel being Kvs (0.99)"},
     {"valve twice", std::string(kHeader) + kGoodRow + "globe,65,63,linear,,0.9,0.72,0.46\n" + kGoodRow,
         CatalogueErrorKind::DuplicateValve, 4, 2, "dn", "globe DN50 is given on line 2 already"},
@@ -291,9 +295,10 @@ TEST(Catalogue, CharacteristicNamesReadBack) {
     for (const auto characteristic : {Characteristic::EqualPercentage, Characteristic::Linear, Characteristic::Table}) {
         const auto name = std::string(valve::characteristicName(characteristic));
         const auto table = characteristic == Characteristic::Table;
-        const Catalogue catalogue = read(std::string(kTableHeader) + "x,50,40," + name + "," +
-                                         (characteristic == Characteristic::EqualPercentage ? "30" : "") +
-                                         ",0.9,0.72,0.46," + (table ? "0.1,0.2,0.3,0.4,0.5,0.6,0.7,0.8,0.9,1" : ",,,,,,,,,") + "\n");
+        const Catalogue catalogue =
+            read(std::string(kTableHeader) + "x,50,40," + name + "," +
+                 (characteristic == Characteristic::EqualPercentage ? "30" : "") + ",0.9,0.72,0.46," +
+                 (table ? "0.1,0.2,0.3,0.4,0.5,0.6,0.7,0.8,0.9,1" : ",,,,,,,,,") + "\n");
         EXPECT_EQ(catalogue.valves.at(0).characteristic, characteristic) << name;
     }
 }

@@ -145,8 +145,8 @@ TEST(Check, ListsEveryBrokenLimitWithItsValues) {
 
 // Linear valves of type "t", listed out of size order, and one of another
 // type that would fit every case.
-const valve::Catalogue kCatalogue = {"test.csv",
-    {linear(80, 100), linear(25, 10), linear(40, 25, "u"), linear(50, 40)}};
+const valve::Catalogue kCatalogue = {
+    "test.csv", {linear(80, 100), linear(25, 10), linear(40, 25, "u"), linear(50, 40)}};
 
 struct SelectRow {
     const char* name;
