@@ -143,7 +143,7 @@ double Reader::factor(Column column) const {
 void Reader::requireEmpty(Column column, const CatalogueValve& valve) const {
     if (given(column))
         failAt(CatalogueErrorKind::NotUsed, column,
-            "must be empty: a " + std::string(characteristicName(valve.characteristic)) + " valve takes none");
+            "must be empty: " + std::string(characteristicName(valve.characteristic)) + " takes none");
 }
 
 CatalogueValve Reader::readRow(std::span<const std::string> cells) {

@@ -62,13 +62,14 @@ using PointKv = std::variant<double, iec::Error>;
 // for the candidate given.
 using SizeAt = std::function<std::vector<PointKv>(const CatalogueValve&)>;
 
+// Each with the numbers a message quotes: Broken::value and Broken::bound.
 enum class BrokenLimit {
-    KvsMargin,   // value Kvs, limit kvsMargin × the largest required Kv; point: that Kv's
-    AboveKvs,    // value the required Kv, limit Kvs
-    MaxOpening,  // value the opening, limit the maximum opening
-    MinOpening,  // value the opening, limit the minimum opening
-    BelowRange,  // value the required Kv, limit Kvs/R, the curve's start
-    NotSized,    // the point could not be sized: error holds why; value and limit 0
+    KvsMargin,   // value Kvs, bound kvsMargin × the largest required Kv; point: that Kv's
+    AboveKvs,    // value the required Kv, bound Kvs
+    MaxOpening,  // value the opening, bound the maximum opening
+    MinOpening,  // value the opening, bound the minimum opening
+    BelowRange,  // value the required Kv, bound Kvs/R, the curve's start
+    NotSized,    // the point could not be sized: Broken::error says why; value and bound 0
 };
 
 struct Broken {
