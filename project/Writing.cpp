@@ -27,6 +27,8 @@ Json number(double value) {
 
 void putUnknown(Json& object, const UnknownKeys& unknown) {
     for (const UnknownKey& key : unknown) {
+        if (object.contains(key.name))
+            throw FileError(FileErrorKind::Content, key.name, "a kept unknown key that this version knows");
         try {
             object[key.name] = Json::parse(key.json);
         } catch (const Json::parse_error&) {
