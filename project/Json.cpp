@@ -18,8 +18,9 @@ bool continuesSequence(char byte) { return (static_cast<unsigned char>(byte) & 0
 
 // Walks the text for nlohmann's lexer and marks how far it has read, so that
 // each SAX event knows where its token ended. The lexer reads one byte at a
-// time and at most one beyond a number, so a token starts at the first byte
-// after the previous event's end that is not blank or punctuation.
+// time, and one beyond a number (a ',', a blank, or the '}' or ']' whose own
+// event follows at once), so a key or value starts at the first byte after
+// the previous event's mark that is neither blank nor ',' nor ':'.
 class MarkingIterator {
 public:
     using iterator_category = std::input_iterator_tag;
@@ -113,7 +114,7 @@ private:
     std::size_t tokenStart() {
         std::size_t at = mark_;
         if (at == 0 && text_.starts_with(kByteOrderMark)) at = kByteOrderMark.size();
-        while (at < text_.size() && std::string_view(" \t\r\n,:]}").find(text_[at]) != std::string_view::npos) ++at;
+        while (at < text_.size() && std::string_view(" \t\r\n,:").find(text_[at]) != std::string_view::npos) ++at;
         mark_ = static_cast<std::size_t>(*reached_ - text_.data());
         return at;
     }

@@ -362,8 +362,9 @@ TEST(ProjectFile, BrokenRulesNameThePathAndPlace) {
         {"name": "normal", "p1": 680, "p2": 220, "q": 360}
       ])",
             sixPoints(), "line 8, column 17: tags[0].points: must hold one to 5 points, not 6"},
-        {"two flows", R"("q": 360)", R"("q": 360, "w": 1000)",
-            "line 9, column 65: tags[0].points[0].w: give one flow, not both q and w"},
+        // Without blanks: a number's end is found by the byte after it.
+        {"two flows", R"("q": 360)", R"("q":360,"w":1000)",
+            "line 9, column 62: tags[0].points[0].w: give one flow, not both q and w"},
         {"no flow", R"(, "q": 360)", "",
             "line 9, column 9: tags[0].points[0]: needs a flow: a liquid's flow is q or w"},
         {"flow of another medium", R"("qn": 3800)", R"("q": 3800)",
