@@ -162,7 +162,7 @@ struct Project {
 
 enum class FileErrorKind {
     Io,       // the file could not be read or written
-    Syntax,   // not JSON (or not UTF-8, or nested too deep)
+    Syntax,   // not JSON as the format takes it: not UTF-8, a key twice, nested too deep
     Content,  // JSON, but not a project as this format has it
     ReadOnly  // saveProjectFile of a project read from a newer version
 };
@@ -206,7 +206,8 @@ Project readProjectFile(const std::filesystem::path& path);
 // The file's text: UTF-8, two-space indentation, a final newline; numbers
 // read back to the same double (whole numbers below 2⁵³ without a point).
 // A text that is not UTF-8 has its bad bytes written as U+FFFD. A project
-// that would not read back (a tag without points, a number twice) throws
+// that would not read back (a tag without points, a tag number twice, a
+// pressure that is NaN) throws
 // the reader's FileError: its path names the value at fault, its line and
 // column are those of the text it would have written.
 std::string writeProject(const Project& project);

@@ -16,9 +16,9 @@ using detail::Json;
 
 // Whole numbers are written without a point (680, not 680.0) while a double
 // holds every whole number up to them exactly; the rest by nlohmann's
-// shortest text that reads back to the same double.
+// shortest text that reads back to the same double. NaN and the infinities
+// become null, which reading back refuses with the value's path.
 Json number(double value) {
-    if (!std::isfinite(value)) throw FileError(FileErrorKind::Content, "", "cannot write a number that is not finite");
     constexpr double kExactWhole = 9007199254740992.0;  // 2^53
     if (std::trunc(value) == value && std::abs(value) < kExactWhole && !(value == 0 && std::signbit(value)))
         return static_cast<std::int64_t>(value);

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Project.h"
@@ -416,10 +418,36 @@ TEST_F(ProjectFolder, SavesOverTheOldFileAndLeavesNothingElse) {
     EXPECT_EQ(readProjectFile(path), project);
     EXPECT_EQ(entries(), std::vector<std::string>{"项目.kvproj"});
 
-    // A project that would not read back is not written.
-    project.tags.at(0).points.clear();
-    EXPECT_THROW(saveProjectFile(path, project), FileError);
-    EXPECT_EQ(readProjectFile(path).tags.at(0).points.size(), 2u);
+    // A project that would not read back is not written; the reader says
+    // which value is at fault.
+    Project noPoints = project;
+    noPoints.tags.at(1).points.clear();
+    Project notANumber = project;
+    notANumber.tags.at(0).points.at(1).p2_kPa = std::nan("");
+    Project twice = project;
+    twice.tags.at(1).number = twice.tags.at(0).number;
+    const std::pair<const Project*, const char*> refused[] = {
+        {&noPoints, "tags[1].points: must hold one to 5 points, not 0"},
+        {&notANumber, "tags[0].points[1].p2: must be a number"},
+        {&twice, "tags[1].tag: \"PV-201\" is already the number of tags[0]"}};
+    for (const auto& [bad, message] : refused) {
+        try {
+            saveProjectFile(path, *bad);
+            ADD_FAILURE() << message << ": saved";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.kind(), FileErrorKind::Content) << message;
+            EXPECT_EQ(e.message(), message);
+        }
+    }
+    EXPECT_EQ(readProjectFile(path), project);
+
+    try {
+        readProjectFile(folder_ / "missing.kvproj");
+        ADD_FAILURE() << "read a missing file";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.kind(), FileErrorKind::Io);
+        EXPECT_EQ(e.message().rfind("cannot read " + utf8(folder_ / "missing.kvproj") + ": ", 0), 0u) << e.message();
+    }
 }
 
 TEST_F(ProjectFolder, FailedSaveLeavesWhatWasThere) {
