@@ -207,9 +207,9 @@ Project readProjectFile(const std::filesystem::path& path);
 // read back to the same double (whole numbers below 2⁵³ without a point).
 // A text that is not UTF-8 has its bad bytes written as U+FFFD. A project
 // that would not read back (a tag without points, a tag number twice, a
-// pressure that is NaN) throws
-// the reader's FileError: its path names the value at fault, its line and
-// column are those of the text it would have written.
+// pressure that is NaN) throws the reader's FileError: its path names the
+// value at fault, its line and column are those of the text it would have
+// written.
 std::string writeProject(const Project& project);
 // Writes to a temporary file in the target's folder and renames it over the
 // target, so that on any failure the old file is untouched. Throws
