@@ -1,0 +1,34 @@
+#include "Project.h"
+
+#include <utility>
+
+namespace project {
+
+namespace {
+
+std::string composeWhat(const std::string& message, std::optional<int> line, std::optional<int> column) {
+    if (!line || !column) return message;
+    return "line " + std::to_string(*line) + ", column " + std::to_string(*column) + ": " + message;
+}
+
+}  // namespace
+
+FileError::FileError(
+    FileErrorKind kind, std::string jsonPath, std::string reason, std::optional<int> line, std::optional<int> column)
+    : std::runtime_error(composeWhat(jsonPath.empty() ? reason : jsonPath + ": " + reason, line, column)), kind_(kind),
+      jsonPath_(std::move(jsonPath)), reason_(std::move(reason)), line_(line), column_(column),
+      message_(jsonPath_.empty() ? reason_ : jsonPath_ + ": " + reason_) {}
+
+std::string_view mediumKey(Medium medium) {
+    switch (medium) {
+    case Medium::Liquid:
+        return "liquid";
+    case Medium::Gas:
+        return "gas";
+    case Medium::Steam:
+        return "steam";
+    }
+    return "liquid";
+}
+
+}  // namespace project
