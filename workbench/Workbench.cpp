@@ -12,41 +12,60 @@ namespace workbench {
 
 std::string_view propertyKey(Property property) {
     switch (property) {
-        case Property::Rho: return "rho";
-        case Property::Pv: return "pv";
-        case Property::Pc: return "pc";
-        case Property::Mu: return "mu";
-        case Property::M: return "m";
-        case Property::Gamma: return "gamma";
-        case Property::Z: return "z";
-        case Property::Fl: return "fl";
-        case Property::Xt: return "xt";
-        case Property::Fd: return "fd";
+    case Property::Rho:
+        return "rho";
+    case Property::Pv:
+        return "pv";
+    case Property::Pc:
+        return "pc";
+    case Property::Mu:
+        return "mu";
+    case Property::M:
+        return "m";
+    case Property::Gamma:
+        return "gamma";
+    case Property::Z:
+        return "z";
+    case Property::Fl:
+        return "fl";
+    case Property::Xt:
+        return "xt";
+    case Property::Fd:
+        return "fd";
     }
     return "";
 }
 
 std::string_view assumptionText(Assumption assumption) {
     switch (assumption) {
-        case Assumption::GasTableGammaMu:
-            return "γ and μ from the table at 20–25 ℃ and low pressure; Z by Peng–Robinson";
-        case Assumption::OutletAtInletTemperature:
-            return "outlet density and speed of sound at the inlet's temperature and Z";
+    case Assumption::GasTableGammaMu:
+        return "γ and μ from the table at 20–25 ℃ and low pressure; Z by Peng–Robinson";
+    case Assumption::OutletAtInletTemperature:
+        return "outlet density and speed of sound at the inlet's temperature and Z";
     }
     return "";
 }
 
 std::string_view warningKey(Warning warning) {
     switch (warning) {
-        case Warning::VelocityAboveLimit: return "velocity";
-        case Warning::MachAboveLimit: return "mach";
-        case Warning::MinimumPointChoked: return "min-choked";
-        case Warning::MinimumPointFlashing: return "min-flashing";
-        case Warning::KvsMargin: return "kvs-margin";
-        case Warning::KvAboveKvs: return "above-kvs";
-        case Warning::OpeningAboveMax: return "opening-max";
-        case Warning::OpeningBelowMin: return "opening-min";
-        case Warning::BelowRange: return "below-range";
+    case Warning::VelocityAboveLimit:
+        return "velocity";
+    case Warning::MachAboveLimit:
+        return "mach";
+    case Warning::MinimumPointChoked:
+        return "min-choked";
+    case Warning::MinimumPointFlashing:
+        return "min-flashing";
+    case Warning::KvsMargin:
+        return "kvs-margin";
+    case Warning::KvAboveKvs:
+        return "above-kvs";
+    case Warning::OpeningAboveMax:
+        return "opening-max";
+    case Warning::OpeningBelowMin:
+        return "opening-min";
+    case Warning::BelowRange:
+        return "below-range";
     }
     return "";
 }
@@ -71,8 +90,8 @@ struct Prepared {
     std::optional<Input> input{};
     std::optional<PointError> error{};
     std::vector<PropertyOrigin> origins{};
-    double w_kgh = 0;                // mass flow
-    std::optional<double> q_m3h{};   // liquids: volume flow at the inlet density
+    double w_kgh = 0;               // mass flow
+    std::optional<double> q_m3h{};  // liquids: volume flow at the inlet density
 };
 
 PointError errorOf(const iec::Error& error) { return {error.field(), error.message(), error}; }
@@ -101,9 +120,7 @@ std::optional<double> typedOptional(
 }
 
 // The field a library's refusal of (p1, t) is laid at.
-std::string fieldOf(water::RangeError::Kind kind) {
-    return kind == water::RangeError::Kind::BadPressure ? "p1" : "t";
-}
+std::string fieldOf(water::RangeError::Kind kind) { return kind == water::RangeError::Kind::BadPressure ? "p1" : "t"; }
 std::string fieldOf(fluid::StateError::Kind kind) {
     using K = fluid::StateError::Kind;
     return kind == K::BadPressure || kind == K::Unsolvable ? "p1" : "t";
@@ -162,7 +179,8 @@ Prepared prepareGas(const project::Tag& tag, const project::OperatingPoint& poin
 
 Prepared prepareSteam(const project::OperatingPoint& point) {
     Prepared out;
-    out.origins = {{Property::Rho, Origin::Library}, {Property::Gamma, Origin::Library}, {Property::Mu, Origin::Library}};
+    out.origins = {
+        {Property::Rho, Origin::Library}, {Property::Gamma, Origin::Library}, {Property::Mu, Origin::Library}};
     out.w_kgh = point.w_kgh.value_or(0);
     out.input = iec::SteamInput{.p1_kPa = point.p1_kPa, .p2_kPa = point.p2_kPa, .w_kgh = out.w_kgh, .t_C = point.t_C};
     return out;
@@ -171,9 +189,12 @@ Prepared prepareSteam(const project::OperatingPoint& point) {
 Prepared prepare(const project::Tag& tag, const project::OperatingPoint& point, const fluid::Gas* gas) {
     try {
         switch (tag.medium) {
-            case project::Medium::Liquid: return prepareLiquid(tag, point, tag.fluid.has_value());
-            case project::Medium::Gas: return prepareGas(tag, point, gas);
-            case project::Medium::Steam: return prepareSteam(point);
+        case project::Medium::Liquid:
+            return prepareLiquid(tag, point, tag.fluid.has_value());
+        case project::Medium::Gas:
+            return prepareGas(tag, point, gas);
+        case project::Medium::Steam:
+            return prepareSteam(point);
         }
     } catch (const iec::Error& error) {
         return {.error = errorOf(error)};
@@ -192,8 +213,8 @@ struct Run {
 };
 
 // The typed factor, else the catalogue's; empty without either.
-std::optional<double> factor(std::optional<double> typed, const valve::CatalogueValve* valve, double valve::CatalogueValve::*member,
-    Property property, std::vector<PropertyOrigin>& origins) {
+std::optional<double> factor(std::optional<double> typed, const valve::CatalogueValve* valve,
+    double valve::CatalogueValve::*member, Property property, std::vector<PropertyOrigin>& origins) {
     if (typed) {
         origins.push_back({property, Origin::Typed});
         return typed;
@@ -247,7 +268,8 @@ Run run(const Prepared& prepared, const project::Tag& tag, const valve::Catalogu
     return out;
 }
 
-std::vector<Run> runAll(const std::vector<Prepared>& points, const project::Tag& tag, const valve::CatalogueValve* valve) {
+std::vector<Run> runAll(
+    const std::vector<Prepared>& points, const project::Tag& tag, const valve::CatalogueValve* valve) {
     std::vector<Run> runs;
     runs.reserve(points.size());
     for (const Prepared& p : points) runs.push_back(run(p, tag, valve));
@@ -279,12 +301,18 @@ std::vector<valve::PointKv> kvsOf(const std::vector<Run>& runs) {
 
 std::optional<Warning> warningOf(valve::BrokenLimit limit) {
     switch (limit) {
-        case valve::BrokenLimit::KvsMargin: return Warning::KvsMargin;
-        case valve::BrokenLimit::AboveKvs: return Warning::KvAboveKvs;
-        case valve::BrokenLimit::MaxOpening: return Warning::OpeningAboveMax;
-        case valve::BrokenLimit::MinOpening: return Warning::OpeningBelowMin;
-        case valve::BrokenLimit::BelowRange: return Warning::BelowRange;
-        case valve::BrokenLimit::NotSized: return std::nullopt;  // the point's error says why
+    case valve::BrokenLimit::KvsMargin:
+        return Warning::KvsMargin;
+    case valve::BrokenLimit::AboveKvs:
+        return Warning::KvAboveKvs;
+    case valve::BrokenLimit::MaxOpening:
+        return Warning::OpeningAboveMax;
+    case valve::BrokenLimit::MinOpening:
+        return Warning::OpeningBelowMin;
+    case valve::BrokenLimit::BelowRange:
+        return Warning::BelowRange;
+    case valve::BrokenLimit::NotSized:
+        return std::nullopt;  // the point's error says why
     }
     return std::nullopt;
 }
@@ -333,7 +361,8 @@ TagSizing sizeTag(const project::Tag& tag, const valve::Catalogue& catalogue) {
         }
         out.assumptions.push_back(Assumption::GasTableGammaMu);
     } else if (tag.fluid && tag.medium == project::Medium::Liquid && *tag.fluid != "water") {
-        out.error = tagError(TagErrorKind::UnknownFluid, *tag.fluid, "fluid: a liquid's tables know only \"water\", not");
+        out.error =
+            tagError(TagErrorKind::UnknownFluid, *tag.fluid, "fluid: a liquid's tables know only \"water\", not");
         return out;
     }
 
@@ -354,8 +383,8 @@ TagSizing sizeTag(const project::Tag& tag, const valve::Catalogue& catalogue) {
         for (const valve::CatalogueValve& v : catalogue.valves)
             if (v.type == tag.valve->type && v.dn == *tag.valve->dn) chosen = &v;
         if (!chosen) {
-            out.error = tagError(TagErrorKind::UnknownSize,
-                tag.valve->type + " DN " + std::to_string(*tag.valve->dn), "valve: the catalogue has no");
+            out.error = tagError(TagErrorKind::UnknownSize, tag.valve->type + " DN " + std::to_string(*tag.valve->dn),
+                "valve: the catalogue has no");
             return out;
         }
         out.use = ValveUse::Fixed;
@@ -373,7 +402,8 @@ TagSizing sizeTag(const project::Tag& tag, const valve::Catalogue& catalogue) {
                 return kvsOf(tried.back().second);
             });
         if (!selection.valve) {
-            out.error = tagError(TagErrorKind::NoSize, tag.valve->type, "valve: no size with DN up to the pipe's d1 of type");
+            out.error =
+                tagError(TagErrorKind::NoSize, tag.valve->type, "valve: no size with DN up to the pipe's d1 of type");
             return out;
         }
         chosen = selection.valve;

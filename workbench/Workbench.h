@@ -99,12 +99,12 @@ struct PointError {
 
 struct PointSizing {
     std::variant<iec::Result, PointError> outcome;
-    std::vector<PropertyOrigin> origins;         // of every property the sizing took
-    std::optional<valve::Opening> opening{};     // with a valve, when sized
-    std::vector<valve::Broken> broken{};         // the valve's limits broken at this point
-    std::optional<double> velocity_ms{};         // liquids, with a valve
-    std::optional<double> mach{};                // gas and steam, with a valve
-    std::vector<Warning> warnings{};             // in Warning's order
+    std::vector<PropertyOrigin> origins;      // of every property the sizing took
+    std::optional<valve::Opening> opening{};  // with a valve, when sized
+    std::vector<valve::Broken> broken{};      // the valve's limits broken at this point
+    std::optional<double> velocity_ms{};      // liquids, with a valve
+    std::optional<double> mach{};             // gas and steam, with a valve
+    std::vector<Warning> warnings{};          // in Warning's order
 
     const iec::Result* result() const { return std::get_if<iec::Result>(&outcome); }
     const PointError* error() const { return std::get_if<PointError>(&outcome); }
@@ -126,7 +126,7 @@ struct TagError {
 enum class ValveUse { None, Fixed, Selected };
 
 struct TagSizing {
-    std::optional<TagError> error{};     // set: nothing else was sized
+    std::optional<TagError> error{};  // set: nothing else was sized
     ValveUse use = ValveUse::None;
     std::optional<valve::CatalogueValve> valve{};  // the valve used
     // Fixed or selected: the valve breaks none of the limits. When selection

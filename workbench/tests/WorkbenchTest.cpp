@@ -68,15 +68,15 @@ TEST(SizeTag, KvAtEachPointIsTheSizingsOwn) {
         const auto& p = liquid.points[i];
         const auto& t = liquid.properties;
         EXPECT_EQ(kvAt(liquidSizing, i), iec::sizeLiquid({.p1_kPa = p.p1_kPa,
-                                                              .p2_kPa = p.p2_kPa,
-                                                              .q_m3h = p.q_m3h,
-                                                              .w_kgh = p.w_kgh,
-                                                              .rho_kgm3 = *t.rho_kgm3,
-                                                              .pv_kPa = *t.pv_kPa,
-                                                              .pc_kPa = *t.pc_kPa,
-                                                              .fl = *t.fl,
-                                                              .fd = t.fd,
-                                                              .mu_mPas = t.mu_mPas})
+                                                             .p2_kPa = p.p2_kPa,
+                                                             .q_m3h = p.q_m3h,
+                                                             .w_kgh = p.w_kgh,
+                                                             .rho_kgm3 = *t.rho_kgm3,
+                                                             .pv_kPa = *t.pv_kPa,
+                                                             .pc_kPa = *t.pc_kPa,
+                                                             .fl = *t.fl,
+                                                             .fd = t.fd,
+                                                             .mu_mPas = t.mu_mPas})
                                              .kv);
     }
 
@@ -215,15 +215,15 @@ TEST(SizeTag, OutletVelocityAndMach) {
     EXPECT_NEAR(*g.points[0].mach, 0.3468696917507, 1e-9);
     EXPECT_FALSE(g.points[0].velocity_ms);
     // DN 50 is also too small for the flow: its Kvs of 40 is below the Kv.
-    EXPECT_EQ(g.points[0].warnings,
-        (std::vector{Warning::MachAboveLimit, Warning::KvsMargin, Warning::KvAboveKvs}));
+    EXPECT_EQ(g.points[0].warnings, (std::vector{Warning::MachAboveLimit, Warning::KvsMargin, Warning::KvAboveKvs}));
     EXPECT_EQ(g.assumptions, std::vector{workbench::Assumption::OutletAtInletTemperature});
 }
 
 // DN 25 (Kvs 10, R 50) at four points: each of the valve's limits broken
 // once, the smallest flow flashing, and too fast a flow.
 TEST(SizeTag, Warnings) {
-    project::Tag tag = typedWater({point(700, 50, 0.1), point(700, 500, 0.35), point(700, 500, 40), point(700, 500, 12)});
+    project::Tag tag =
+        typedWater({point(700, 50, 0.1), point(700, 500, 0.35), point(700, 500, 40), point(700, 500, 12)});
     tag.valve = choice("globe", 25);
     const auto sizing = workbench::sizeTag(tag, typical());
     ASSERT_EQ(sizing.points.size(), 4u);
@@ -235,7 +235,8 @@ TEST(SizeTag, Warnings) {
         {Warning::VelocityAboveLimit, Warning::KvsMargin, Warning::KvAboveKvs},
         {Warning::OpeningAboveMax},
     };
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(sizing.points[i].warnings, expected[i]) << "point " << i;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(sizing.points[i].warnings, expected[i]) << "point " << i;
 }
 
 TEST(SizeTag, LimitsInPercentAreFractions) {
