@@ -36,8 +36,8 @@ void appendTagRows(std::string& out, const project::Tag& tag, const workbench::T
     const std::string medium(project::mediumKey(tag.medium));
     const std::string fluid = tag.fluid.value_or("");
     if (sizing.error) {
-        appendCells(out, {tag.number, "", medium, fluid, "", "", "", "", "", "", "", "", "", "", "",
-                             sizing.error->message + "."});
+        appendCells(out,
+            {tag.number, "", medium, fluid, "", "", "", "", "", "", "", "", "", "", "", sizing.error->message + "."});
         return;
     }
     std::string type, dn, kvs;
@@ -62,8 +62,8 @@ void appendTagRows(std::string& out, const project::Tag& tag, const workbench::T
         if (point.mach) mach = number(*point.mach, separator);
         for (const workbench::Warning warning : point.warnings)
             (warnings += warnings.empty() ? "" : ";") += workbench::warningKey(warning);
-        appendCells(out, {tag.number, tag.points[i].name, medium, fluid, kv, cv, state, regime, type, dn, kvs,
-                             opening, velocity, mach, warnings, error});
+        appendCells(out, {tag.number, tag.points[i].name, medium, fluid, kv, cv, state, regime, type, dn, kvs, opening,
+                             velocity, mach, warnings, error});
     }
 }
 
@@ -95,7 +95,8 @@ int runProject(const std::filesystem::path& projectFile, const std::string& proj
     }
     std::string text(kProjectHeader);
     text += '\n';
-    for (const project::Tag& tag : project.tags) appendTagRows(text, tag, workbench::sizeTag(tag, catalogue), separator);
+    for (const project::Tag& tag : project.tags)
+        appendTagRows(text, tag, workbench::sizeTag(tag, catalogue), separator);
     out << text;
     out.flush();
     if (!out) {
