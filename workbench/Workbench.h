@@ -76,7 +76,7 @@ std::string_view assumptionText(Assumption assumption);
 enum class Warning {
     VelocityAboveLimit,    // liquid outlet velocity above limits.velocity_max
     MachAboveLimit,        // gas or steam outlet Mach number above limits.mach_max
-    MinimumPointChoked,    // the point of the smallest flow is choked
+    MinimumPointChoked,    // the point of the smallest mass flow (of those sized) is choked
     MinimumPointFlashing,  // the point of the smallest flow is flashing
     KvsMargin,             // Kvs below the margin over the largest Kv (at that Kv's point)
     KvAboveKvs,            // the Kv is above the valve's Kvs
