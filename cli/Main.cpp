@@ -16,6 +16,7 @@
 
 #include "Calculations.h"
 #include "IecCodes.h"
+#include "ProjectRows.h"
 #include "Tool.h"
 
 #ifdef _WIN32
@@ -34,7 +35,8 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage: kvcalc-cli [OPTIONS] CODE SUFFIX=TEXT...\n"
-    "       kvcalc-cli [OPTIONS] --batch [FILE]\n";
+    "       kvcalc-cli [OPTIONS] --batch [FILE]\n"
+    "       kvcalc-cli [OPTIONS] --project FILE.kvproj [--catalogue FILE]\n";
 
 constexpr std::string_view kFields = R"(Fields (SUFFIX):
   p1, p2  pressure before and after the valve (kPa)
@@ -73,13 +75,25 @@ A row with the wrong number of cells or a stray quote is reported on
 standard error by its line number and skipped; a quoted cell left open at
 the end of the input stops the run.
 
+Project: --project sizes every tag of a project file (*.kvproj, see
+docs/project-format.md) at each of its operating points over the typical
+valve catalogue, or --catalogue FILE, and writes CSV to standard output:
+  tag,point,medium,fluid,kv,cv,state,regime,type,dn,kvs,opening,velocity,mach,warnings,error
+one row per tag and point (one row without a point for a tag that cannot be
+sized); kv, cv, kvs, velocity (m/s, liquids) and mach (gas, steam) as the
+result line writes numbers, opening in % of travel with one decimal,
+warnings as words joined by ';' (velocity mach min-choked min-flashing
+kvs-margin above-kvs opening-max opening-min below-range).
+
 Exit status:
   0  the result was printed; in batch mode, every row was well-formed (rows
      whose calculation failed carry the message in their 'error' column)
   1  the calculation failed
   2  usage error; in batch mode, a malformed row or file, a header without
-     'code', or an input that cannot be read; an output that cannot be
-     written)";
+     'code', or an input that cannot be read; with --project, a file that
+     cannot be read or is not a project or a catalogue (rows whose tag or
+     point could not be sized carry the message in their 'error' column);
+     an output that cannot be written)";
 
 // One line of the help's list of codes: the code, what it calculates and the
 // fields it reads, in columns.
@@ -185,6 +199,8 @@ int main(int argc, char** argv) {
     std::string batchFile;
     std::string separatorText;
     bool details = false;
+    std::string projectFile;
+    std::string catalogueFile;
     auto* batch = app.add_option("--batch", batchFile,
                          "Answer every row of a CSV file; standard input when FILE is "
                          "omitted or '-'")
@@ -196,6 +212,13 @@ int main(int argc, char** argv) {
            "Decimal separator for reading and writing numbers (default: the "
            "locale's, '.' when it has none of one byte)")
         ->type_name("C");
+    auto* projectOption = app.add_option("--project", projectFile,
+                                 "Size every tag of a project file at each of its operating points; one CSV row "
+                                 "per tag and point")
+                              ->type_name("FILE.kvproj");
+    auto* catalogueOption = app.add_option("--catalogue", catalogueFile,
+                                   "With --project: the valve catalogue (CSV) in place of the typical one")
+                                ->type_name("FILE");
     app.add_option("CODE SUFFIX=TEXT", arguments, "A calculation code and its field texts")->type_name("");
 
     try {
@@ -219,6 +242,21 @@ int main(int argc, char** argv) {
         separator = separatorText[0];
     } else {
         separator = localeSeparator();
+    }
+
+    if (catalogueOption->count() > 0 && projectOption->count() == 0)
+        return usageError("--catalogue applies to --project only");
+    if (projectOption->count() > 0) {
+        if (batch->count() > 0 || !arguments.empty())
+            return usageError("--project takes no --batch, calculation code or fields");
+        if (details) return usageError("--details applies to a single calculation, not to --project");
+        // The names are UTF-8 on every system.
+        const auto utf8Path = [](const std::string& name) {
+            return std::filesystem::path(std::u8string(name.begin(), name.end()));
+        };
+        std::optional<std::filesystem::path> catalogue;
+        if (catalogueOption->count() > 0) catalogue = utf8Path(catalogueFile);
+        return kvcli::runProject(utf8Path(projectFile), projectFile, catalogue, std::cout, std::cerr, separator);
     }
 
     if (batch->count() > 0) {

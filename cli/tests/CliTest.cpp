@@ -852,3 +852,66 @@ TEST_F(Tool, BatchQuotesTheStandardsMessagesThatHoldTheirCells) {
                               "'" + bad + ",,\n" +
                               "iec-liquid,680,220,360,965.4,70.1,22120,0.9,165.0,,一般流动,190.8\n");
 }
+
+namespace {
+
+// A liquid tag with a valve to be selected and a gas tag of a fluid the
+// tables do not know.
+constexpr std::string_view kSmallProject = R"({"format": "kvcalc-project", "version": 1, "tags": [
+  {"tag": "FV-1", "medium": "liquid", "properties": {"rho": 1000, "pv": 2.3, "pc": 22064},
+   "points": [{"name": "max", "p1": 500, "p2": 300, "q": 20}], "valve": {"type": "globe"}},
+  {"tag": "PV-2", "medium": "gas", "fluid": "unobtainium",
+   "points": [{"name": "max", "p1": 500, "p2": 300, "w": 100, "t": 20}]}]}
+)";
+
+TEST_F(Tool, ProjectSizesEveryTagOverTheCatalogueGiven) {
+    const fs::path project = file("small.kvproj", std::string(kSmallProject));
+    const std::string header =
+        "tag,point,medium,fluid,kv,cv,state,regime,type,dn,kvs,opening,velocity,mach,warnings,error\n";
+    const std::string unknown =
+        "PV-2,,gas,unobtainium,,,,,,,,,,,,\"fluid: the gas table has no \"\"unobtainium\"\".\"\n";
+    // Kv 14.1485 at both sizes: the typical catalogue's DN 40 (Kvs 25 ≥ 1.25 Kv;
+    // equal-percentage, R 50: 1 + ln(14.1485/25)/ln 50 = 85.4 % of travel), or
+    // the one valve of a catalogue of our own, linear: 14.1485/30 = 47.2 %.
+    // Velocity 20 m³/h / 3600 / (π · 0.040²/4) = 4.421 m/s.
+    const Outcome typical = run({"--project", project.string()});
+    EXPECT_EQ(typical.status, 0) << typical.err;
+    EXPECT_EQ(typical.out,
+        header + "FV-1,max,liquid,,14.15,16.36,一般流动,assumed turbulent,globe,40,25.00,85.4,4.421,,,\n" + unknown);
+    const fs::path catalogue = file("own.csv",
+        "type,dn,kvs,characteristic,rangeability,fl,xt,fd\n"
+        "globe,40,30,linear,,0.9,0.72,0.46\n");
+    const Outcome own = run({"--project", project.string(), "--catalogue", catalogue.string()});
+    EXPECT_EQ(own.status, 0) << own.err;
+    EXPECT_EQ(own.out,
+        header + "FV-1,max,liquid,,14.15,16.36,一般流动,assumed turbulent,globe,40,30.00,47.2,4.421,,,\n" + unknown);
+}
+
+TEST_F(Tool, ProjectFilesRefusedExit2NamingFileLineAndColumn) {
+    const fs::path good = file("good.kvproj", std::string(kSmallProject));
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } rows[] = {
+        {{"--project", file("a.kvproj", "{\"format\": \"kvcalc-project\",\n \"version\": 1, \"tags\": 3}").string()},
+            "kvcalc-cli: " + (dir_ / "a.kvproj").string() + ": line 2, column 24: tags: must be an array\n"},
+        {{"--project", good.string(), "--catalogue",
+             file("bad.csv", "type,dn,kvs,characteristic,rangeability,fl,xt,fd\nglobe,40,-3,linear,,0.9,0.72,0.46\n")
+                 .string()},
+            "kvcalc-cli: bad.csv: line 2, column 3 (kvs): must be above zero (-3)\n"},
+    };
+    for (const auto& row : rows) {
+        const Outcome result = run(row.args);
+        EXPECT_EQ(result.status, 2) << joined(row.args);
+        EXPECT_EQ(result.out, "") << joined(row.args);
+        EXPECT_EQ(result.err, row.err) << joined(row.args);
+    }
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--catalogue", good.string(), "olkv"},
+             {"--project", good.string(), "--batch"}, {"--project", good.string(), "--details"}}) {
+        const Outcome result = run(args);
+        EXPECT_EQ(result.status, 2) << joined(args);
+        EXPECT_NE(result.err.find("Usage:"), std::string::npos) << joined(args);
+    }
+}
+
+}  // namespace
