@@ -72,17 +72,16 @@ rm -f "dist/$name.zip" "dist/$name-setup.exe"
 (
     cd "$stage/$name"
     find . -type d | sort | while read -r dir; do
-        win=$(echo "${dir#.}" | tr / '\\')
-        echo "SetOutPath \"\$INSTDIR$win\""
+        printf 'SetOutPath "$INSTDIR%s"\n' "$(printf '%s' "${dir#.}" | tr / '\\')"
         find "$dir" -maxdepth 1 -type f | sort | while read -r file; do
-            echo "File \"$stage/$name/${file#./}\""
+            printf 'File "%s"\n' "$stage/$name/${file#./}"
         done
     done >"$scratch/files.nsh"
     find . -type f | sort | while read -r file; do
-        echo "Delete \"\$INSTDIR$(echo "${file#.}" | tr / '\\')\""
+        printf 'Delete "$INSTDIR%s"\n' "$(printf '%s' "${file#.}" | tr / '\\')"
     done >"$scratch/unfiles.nsh"
     find . -mindepth 1 -type d | sort -r | while read -r dir; do
-        echo "RMDir \"\$INSTDIR$(echo "${dir#.}" | tr / '\\')\""
+        printf 'RMDir "$INSTDIR%s"\n' "$(printf '%s' "${dir#.}" | tr / '\\')"
     done >>"$scratch/unfiles.nsh"
 )
 makensis -V2 -DVERSION="$version" -DICON="$root/build/windows/windows/kvcalc.ico" -DLISTS="$scratch" \
