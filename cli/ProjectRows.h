@@ -1,10 +1,12 @@
 #pragma once
 // kvcalc-cli --project: every tag of a project file sized at each of its
-// operating points (workbench::sizeTag), one CSV row per tag and point.
+// operating points (workbench::sizeTag), one CSV row per tag and point, and
+// with --xlsx and --export-csv the whole tag list as spreadsheet files.
 //
 // Pipeline: the file -> project::readProjectFile -> each tag ->
 // workbench::sizeTag over the catalogue (--catalogue, else the typical one)
-// -> rows, numbers as the result line writes them.
+// -> exchange::tagRows -> some of its columns as CSV on standard output,
+// every column to the spreadsheet files.
 
 #include <filesystem>
 #include <optional>
@@ -16,7 +18,7 @@
 
 namespace kvcli {
 
-// The header row, without its line end.
+// The header row, without its line end: keys of exchange::columns().
 inline constexpr std::string_view kProjectHeader =
     "tag,point,medium,fluid,kv,cv,state,regime,type,dn,kvs,opening,velocity,mach,warnings,error";
 
@@ -24,12 +26,21 @@ inline constexpr std::string_view kProjectHeader =
 // or one row with the tag's error and no point.
 void appendTagRows(std::string& out, const project::Tag& tag, const workbench::TagSizing& sizing, char separator);
 
+// The spreadsheet files to write beside standard output; names as given.
+struct ProjectExports {
+    std::optional<std::filesystem::path> xlsx{};
+    std::optional<std::filesystem::path> csv{};
+};
+
 // Reads the project and the catalogue (the typical one when none is given,
-// and only when a tag has a valve) and writes the header and every tag's
-// rows to `out`. A file that cannot be read or is not a project or a
-// catalogue is a message on `err` naming the file, line and column: 2, as
-// --batch's input refused; 0 otherwise, whatever the tags' errors.
+// and only when a tag has a valve), writes the header and every tag's rows
+// to `out`, then the exports. A file that cannot be read or is not a project
+// or a catalogue is a message on `err` naming the file, line and column: 2,
+// as --batch's input refused; an output or export that cannot be written is
+// a message and 2, and leaves no part of the file; 0 otherwise, whatever the
+// tags' errors.
 int runProject(const std::filesystem::path& projectFile, const std::string& projectName,
-    const std::optional<std::filesystem::path>& catalogueFile, std::ostream& out, std::ostream& err, char separator);
+    const std::optional<std::filesystem::path>& catalogueFile, const ProjectExports& exports, std::ostream& out,
+    std::ostream& err, char separator);
 
 }  // namespace kvcli
