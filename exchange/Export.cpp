@@ -31,7 +31,8 @@ ExportError cannotWrite(const std::filesystem::path& file) {
 // Runs `write` on a temporary file beside `file` and renames it over
 // `file`; on any failure the temporary file is removed and `file` is left
 // as it was. `write` throws ExportError.
-void writeAtomically(const std::filesystem::path& file, const std::function<void(const std::filesystem::path&)>& write) {
+void writeAtomically(
+    const std::filesystem::path& file, const std::function<void(const std::filesystem::path&)>& write) {
     std::filesystem::path temporary = file;
     temporary += ".part";
     try {
@@ -146,8 +147,7 @@ void writeXlsxFile(const std::filesystem::path& file, std::span<const Row> rows)
             worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), widths[c] + 2, nullptr);
         worksheet_freeze_panes(sheet, 1, 0);
         const lxw_error status = workbook_close(book);
-        if (status != LXW_NO_ERROR)
-            throw ExportError("cannot write '" + utf8Name(file) + "': " + lxw_strerror(status));
+        if (status != LXW_NO_ERROR) throw ExportError("cannot write '" + utf8Name(file) + "': " + lxw_strerror(status));
     });
 }
 

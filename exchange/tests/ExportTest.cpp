@@ -92,8 +92,7 @@ TEST_F(Files, AFailureLeavesNothingBehind) {
             write();
             ADD_FAILURE() << "no error for " << file;
         } catch (const ExportError& error) {
-            EXPECT_EQ(std::string(error.what()).rfind("cannot write '" + file.string() + "'", 0), 0u)
-                << error.what();
+            EXPECT_EQ(std::string(error.what()).rfind("cannot write '" + file.string() + "'", 0), 0u) << error.what();
         }
     };
     throwsNaming([&] { writeCsvFile(dir_ / "taken.csv", rows, '.'); }, dir_ / "taken.csv");
