@@ -887,6 +887,31 @@ TEST_F(Tool, ProjectSizesEveryTagOverTheCatalogueGiven) {
         header + "FV-1,max,liquid,,14.15,16.36,一般流动,assumed turbulent,globe,40,30.00,47.2,4.421,,,\n" + unknown);
 }
 
+TEST_F(Tool, ProjectExportsWrittenBesideTheRowsOrRefusedWithExit2) {
+    const fs::path project = file("small.kvproj", std::string(kSmallProject));
+    const Outcome rows = run({"--project", project.string(), "--decimal-separator", ","});
+    const Outcome both = run({"--project", project.string(), "--xlsx", (dir_ / "tags.xlsx").string(), "--export-csv",
+        (dir_ / "tags.csv").string(), "--decimal-separator", ","});
+    EXPECT_EQ(both.status, 0) << both.err;
+    EXPECT_EQ(both.out, rows.out);
+    EXPECT_EQ(readFile(dir_ / "tags.xlsx").substr(0, 2), "PK");
+    const std::string csv = readFile(dir_ / "tags.csv");
+    EXPECT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3) << csv;
+    EXPECT_NE(csv.find(",\"14,15\","), std::string::npos) << csv;
+
+    // A folder that is not there: the rows are written, the export is not.
+    for (const std::string option : {"--xlsx", "--export-csv"}) {
+        const fs::path missing = dir_ / "none" / "tags";
+        const Outcome refused =
+            run({"--project", project.string(), option, missing.string(), "--decimal-separator", ","});
+        EXPECT_EQ(refused.status, 2) << option;
+        EXPECT_EQ(refused.out, rows.out) << option;
+        EXPECT_EQ(refused.err, "kvcalc-cli: cannot write '" + missing.string() + "': No such file or directory\n")
+            << option;
+    }
+}
+
 TEST_F(Tool, ProjectFilesRefusedExit2NamingFileLineAndColumn) {
     const fs::path good = file("good.kvproj", std::string(kSmallProject));
     const struct {
@@ -907,7 +932,8 @@ TEST_F(Tool, ProjectFilesRefusedExit2NamingFileLineAndColumn) {
         EXPECT_EQ(result.err, row.err) << joined(row.args);
     }
     for (const auto& args : std::vector<std::vector<std::string>>{{"--catalogue", good.string(), "olkv"},
-             {"--project", good.string(), "--batch"}, {"--project", good.string(), "--details"}}) {
+             {"--project", good.string(), "--batch"}, {"--project", good.string(), "--details"},
+             {"--xlsx", "tags.xlsx", "olkv"}, {"--batch", "--export-csv", "tags.csv"}}) {
         const Outcome result = run(args);
         EXPECT_EQ(result.status, 2) << joined(args);
         EXPECT_NE(result.err.find("Usage:"), std::string::npos) << joined(args);
