@@ -111,13 +111,9 @@ void writeXlsxFile(const std::filesystem::path& file, std::span<const Row> rows)
         // file; the caller says it once.
         errno = 0;
         if (!std::ofstream(temporary, std::ios::binary)) throw cannotWrite(file);
-        // The library's own temporary files go beside the output too, where
-        // writing is known to be allowed (on Windows, tmpfile() wants the
-        // root of the drive).
-        std::string folder = utf8Name(temporary.parent_path().empty() ? "." : temporary.parent_path());
-        lxw_workbook_options options{};
-        options.tmpdir = folder.data();
-        lxw_workbook* book = workbook_new_opt(name.c_str(), &options);
+        // Its own temporary files go to TMPDIR (TMP, TEMP on Windows), else
+        // the working folder.
+        lxw_workbook* book = workbook_new(name.c_str());
         if (!book) throw ExportError("cannot write '" + utf8Name(file) + "'");
         lxw_worksheet* sheet = workbook_add_worksheet(book, "位号表");
         lxw_format* bold = workbook_add_format(book);
