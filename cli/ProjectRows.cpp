@@ -6,12 +6,15 @@
 #include "Catalogue.h"
 #include "Csv.h"
 #include "Export.h"
+#include "Project.h"
 #include "Table.h"
+#include "Workbench.h"
 
 namespace kvcli {
 
 namespace {
 
+// The columns of the rows on standard output, the header their keys.
 constexpr std::array<std::string_view, 16> kProjectKeys = {"tag", "point", "medium", "fluid", "kv", "cv", "state",
     "regime", "type", "dn", "kvs", "opening", "velocity", "mach", "warnings", "error"};
 
@@ -35,10 +38,6 @@ void appendRows(std::string& out, std::span<const exchange::Row> rows, char sepa
 }
 
 }  // namespace
-
-void appendTagRows(std::string& out, const project::Tag& tag, const workbench::TagSizing& sizing, char separator) {
-    appendRows(out, exchange::tagRows(tag, sizing), separator);
-}
 
 int runProject(const std::filesystem::path& projectFile, const std::string& projectName,
     const std::optional<std::filesystem::path>& catalogueFile, const ProjectExports& exports, std::ostream& out,
@@ -72,7 +71,8 @@ int runProject(const std::filesystem::path& projectFile, const std::string& proj
         std::vector<exchange::Row> tagRows = exchange::tagRows(tag, workbench::sizeTag(tag, catalogue));
         std::move(tagRows.begin(), tagRows.end(), std::back_inserter(rows));
     }
-    std::string text(kProjectHeader);
+    std::string text;
+    for (const std::string_view key : kProjectKeys) (text += text.empty() ? "" : ",") += key;
     text += '\n';
     appendRows(text, rows, separator);
     out << text;

@@ -13,18 +13,7 @@
 #include <ostream>
 #include <string>
 
-#include "Project.h"
-#include "Workbench.h"
-
 namespace kvcli {
-
-// The header row, without its line end: keys of exchange::columns().
-inline constexpr std::string_view kProjectHeader =
-    "tag,point,medium,fluid,kv,cv,state,regime,type,dn,kvs,opening,velocity,mach,warnings,error";
-
-// Appends the rows of one tag's sizing, each with its line end: one a point,
-// or one row with the tag's error and no point.
-void appendTagRows(std::string& out, const project::Tag& tag, const workbench::TagSizing& sizing, char separator);
 
 // The spreadsheet files to write beside standard output; names as given.
 struct ProjectExports {
