@@ -4,6 +4,7 @@
 
 #include "Calculations.h"
 #include "Catalogue.h"
+#include "Catalogues.h"
 #include "Csv.h"
 #include "NumberText.h"
 
@@ -70,33 +71,37 @@ void appendTagRows(std::string& out, const project::Tag& tag, const workbench::T
 int runProject(const std::filesystem::path& projectFile, const std::string& projectName,
     const std::optional<std::filesystem::path>& catalogueFile, std::ostream& out, std::ostream& err, char separator) {
     project::Project project;
-    valve::Catalogue catalogue;
+    workbench::CatalogueShelf shelf(projectFile.parent_path(), catalogueFile);
     try {
         project = project::readProjectFile(projectFile);
-        const bool needsCatalogue =
-            std::any_of(project.tags.begin(), project.tags.end(), [](const project::Tag& t) { return t.valve; });
-        if (catalogueFile) {
-            catalogue = valve::readCatalogueFile(*catalogueFile);
-        } else if (needsCatalogue) {
-            const auto typical = valve::findTypicalCatalogue(valve::executableDirectory());
-            if (!typical) {
-                err << "kvcalc-cli: the typical catalogue (catalogues/typical.csv) cannot be found; give one with "
-                       "--catalogue\n";
-                return 2;
-            }
-            catalogue = valve::readCatalogueFile(*typical);
-        }
+        // The catalogue the user named, and the typical one when a tag takes
+        // it, are the run's: one that cannot be read stops it.
+        const bool needsDefault = std::any_of(project.tags.begin(), project.tags.end(),
+            [](const project::Tag& t) { return t.valve && !t.valve->catalogue; });
+        if (catalogueFile || needsDefault) shelf.defaultCatalogue();
     } catch (const project::FileError& error) {
         err << "kvcalc-cli: " << projectName << ": " << error.what() << '\n';
         return 2;
     } catch (const valve::CatalogueError& error) {
         err << "kvcalc-cli: " << error.what() << '\n';
         return 2;
+    } catch (const workbench::NoTypicalCatalogue& error) {
+        err << "kvcalc-cli: " << error.what() << "; give one with --catalogue\n";
+        return 2;
     }
     std::string text(kProjectHeader);
     text += '\n';
-    for (const project::Tag& tag : project.tags)
-        appendTagRows(text, tag, workbench::sizeTag(tag, catalogue), separator);
+    for (const project::Tag& tag : project.tags) {
+        // A tag's own catalogue that cannot be read is that tag's error.
+        try {
+            appendTagRows(text, tag, workbench::sizeTag(tag, shelf.catalogueOf(tag)), separator);
+        } catch (const valve::CatalogueError& error) {
+            workbench::TagSizing failed;
+            failed.error = workbench::TagError{workbench::TagErrorKind::UnreadableCatalogue,
+                std::string(error.fileName()), std::string("valve: catalogue ") + error.what()};
+            appendTagRows(text, tag, failed, separator);
+        }
+    }
     out << text;
     out.flush();
     if (!out) {
