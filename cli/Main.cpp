@@ -77,8 +77,9 @@ standard error by its line number and skipped; a quoted cell left open at
 the end of the input stops the run.
 
 Project: --project sizes every tag of a project file (*.kvproj, see
-docs/project-format.md) at each of its operating points over the typical
-valve catalogue, or --catalogue FILE, and writes CSV to standard output:
+docs/project-format.md) at each of its operating points over the tag's own
+valve catalogue, else the typical one or --catalogue FILE, and writes CSV to
+standard output:
   tag,point,medium,fluid,kv,cv,state,regime,type,dn,kvs,opening,velocity,mach,warnings,error
 one row per tag and point (one row without a point for a tag that cannot be
 sized); kv, cv, kvs, velocity (m/s, liquids) and mach (gas, steam) as the
@@ -226,9 +227,10 @@ int main(int argc, char** argv) {
                                  "Size every tag of a project file at each of its operating points; one CSV row "
                                  "per tag and point")
                               ->type_name("FILE.kvproj");
-    auto* catalogueOption = app.add_option("--catalogue", catalogueFile,
-                                   "With --project: the valve catalogue (CSV) in place of the typical one")
-                                ->type_name("FILE");
+    auto* catalogueOption =
+        app.add_option("--catalogue", catalogueFile,
+               "With --project: the valve catalogue (CSV) in place of the typical one, for the tags that name none")
+            ->type_name("FILE");
     auto* xlsxOption = app.add_option("--xlsx", xlsxFile,
                               "With --project: also write the tag list, conditions and results to a "
                               "spreadsheet file (.xlsx)")

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "Catalogue.h"
+#include "Catalogues.h"
 #include "Csv.h"
 #include "Export.h"
 #include "Project.h"
@@ -43,32 +44,35 @@ int runProject(const std::filesystem::path& projectFile, const std::string& proj
     const std::optional<std::filesystem::path>& catalogueFile, const ProjectExports& exports, std::ostream& out,
     std::ostream& err, char separator) {
     project::Project project;
-    valve::Catalogue catalogue;
+    workbench::CatalogueShelf shelf(projectFile.parent_path(), catalogueFile);
     try {
         project = project::readProjectFile(projectFile);
-        const bool needsCatalogue =
-            std::any_of(project.tags.begin(), project.tags.end(), [](const project::Tag& t) { return t.valve; });
-        if (catalogueFile) {
-            catalogue = valve::readCatalogueFile(*catalogueFile);
-        } else if (needsCatalogue) {
-            const auto typical = valve::findTypicalCatalogue(valve::executableDirectory());
-            if (!typical) {
-                err << "kvcalc-cli: the typical catalogue (catalogues/typical.csv) cannot be found; give one with "
-                       "--catalogue\n";
-                return 2;
-            }
-            catalogue = valve::readCatalogueFile(*typical);
-        }
+        // The catalogue the user named, and the typical one when a tag takes
+        // it, are the run's: one that cannot be read stops it.
+        const bool needsDefault = std::any_of(project.tags.begin(), project.tags.end(),
+            [](const project::Tag& t) { return t.valve && !t.valve->catalogue; });
+        if (catalogueFile || needsDefault) shelf.defaultCatalogue();
     } catch (const project::FileError& error) {
         err << "kvcalc-cli: " << projectName << ": " << error.what() << '\n';
         return 2;
     } catch (const valve::CatalogueError& error) {
         err << "kvcalc-cli: " << error.what() << '\n';
         return 2;
+    } catch (const workbench::NoTypicalCatalogue& error) {
+        err << "kvcalc-cli: " << error.what() << "; give one with --catalogue\n";
+        return 2;
     }
     std::vector<exchange::Row> rows;
     for (const project::Tag& tag : project.tags) {
-        std::vector<exchange::Row> tagRows = exchange::tagRows(tag, workbench::sizeTag(tag, catalogue));
+        workbench::TagSizing sizing;
+        // A tag's own catalogue that cannot be read is that tag's error.
+        try {
+            sizing = workbench::sizeTag(tag, shelf.catalogueOf(tag));
+        } catch (const valve::CatalogueError& error) {
+            sizing.error = workbench::TagError{workbench::TagErrorKind::UnreadableCatalogue,
+                std::string(error.fileName()), std::string("valve: catalogue ") + error.what()};
+        }
+        std::vector<exchange::Row> tagRows = exchange::tagRows(tag, sizing);
         std::move(tagRows.begin(), tagRows.end(), std::back_inserter(rows));
     }
     std::string text;

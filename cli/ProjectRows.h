@@ -4,7 +4,7 @@
 // with --xlsx and --export-csv the whole tag list as spreadsheet files.
 //
 // Pipeline: the file -> project::readProjectFile -> each tag ->
-// workbench::sizeTag over the catalogue (--catalogue, else the typical one)
+// workbench::sizeTag over its catalogue (workbench::CatalogueShelf)
 // -> exchange::tagRows -> some of its columns as CSV on standard output,
 // every column to the spreadsheet files.
 

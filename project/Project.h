@@ -118,6 +118,9 @@ struct DisplayUnits {
     std::optional<std::string> t{};
     std::optional<std::string> pv{};
     std::optional<std::string> pc{};
+    // "atm": the atmosphere the gauge units are shown against, absolute;
+    // empty: the standard atmosphere. Only the shown text depends on it.
+    std::optional<double> atm_kPa{};
     UnknownKeys unknown{};
     friend bool operator==(const DisplayUnits&, const DisplayUnits&) = default;
 };

@@ -299,6 +299,7 @@ Tag readTag(const Reader& reader, const Json& value, const Where& where) {
     if (const Json* units = in.find("units")) {
         ObjectReader unitsIn(reader, *units, in.at("units"));
         unitsIn.texts(tag.units, detail::kUnitKeys, true);
+        tag.units.atm_kPa = unitsIn.number("atm", detail::Bound::Positive);
         tag.units.unknown = unitsIn.unknown();
     }
     tag.unknown = in.unknown();

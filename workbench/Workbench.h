@@ -111,10 +111,11 @@ struct PointSizing {
 };
 
 enum class TagErrorKind {
-    UnknownFluid,      // tag.fluid is not a key of the medium's property table
-    UnknownValveType,  // the catalogue has no valve of the type
-    UnknownSize,       // the catalogue has no valve of the type and DN
-    NoSize,            // selection: no valve of the type with DN ≤ D1
+    UnknownFluid,         // tag.fluid is not a key of the medium's property table
+    UnknownValveType,     // the catalogue has no valve of the type
+    UnknownSize,          // the catalogue has no valve of the type and DN
+    NoSize,               // selection: no valve of the type with DN ≤ D1
+    UnreadableCatalogue,  // the tag's own catalogue file cannot be read (CatalogueShelf)
 };
 
 struct TagError {

@@ -39,7 +39,10 @@ std::string readFile(const fs::path& path) {
     return text.str();
 }
 
-void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void writeFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 class Tool : public ::testing::Test {
 protected:
@@ -910,6 +913,36 @@ TEST_F(Tool, ProjectExportsWrittenBesideTheRowsOrRefusedWithExit2) {
         EXPECT_EQ(refused.err, "kvcalc-cli: cannot write '" + missing.string() + "': No such file or directory\n")
             << option;
     }
+}
+
+TEST_F(Tool, ProjectTagsOwnCatalogueFromTheProjectsFolderWinsOverTheOneGiven) {
+    // The same liquid service as above: Kv 14.1485 on the one valve of the
+    // tag's own catalogue, linear: 14.1485/40 = 35.4 % of travel; the
+    // catalogue --catalogue names is the other tags' only.
+    file("plant/own.csv",
+        "type,dn,kvs,characteristic,rangeability,fl,xt,fd\n"
+        "globe,40,40,linear,,0.9,0.72,0.46\n");
+    const std::string tag = R"("medium": "liquid", "properties": {"rho": 1000, "pv": 2.3, "pc": 22064},
+   "points": [{"name": "max", "p1": 500, "p2": 300, "q": 20}])";
+    const fs::path project = file("plant/p.kvproj",
+        R"({"format": "kvcalc-project", "version": 1, "tags": [
+  {"tag": "FV-1", )" +
+            tag + R"(, "valve": {"type": "globe", "catalogue": "own.csv"}},
+  {"tag": "FV-2", )" +
+            tag + R"(, "valve": {"type": "globe", "catalogue": "missing.csv"}},
+  {"tag": "FV-3", )" +
+            tag + R"(, "valve": {"type": "globe"}}]}
+)");
+    const fs::path other = file("other.csv",
+        "type,dn,kvs,characteristic,rangeability,fl,xt,fd\n"
+        "globe,40,30,linear,,0.9,0.72,0.46\n");
+    const Outcome result = run({"--project", project.string(), "--catalogue", other.string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out,
+        "tag,point,medium,fluid,kv,cv,state,regime,type,dn,kvs,opening,velocity,mach,warnings,error\n"
+        "FV-1,max,liquid,,14.15,16.36,一般流动,assumed turbulent,globe,40,40.00,35.4,4.421,,,\n"
+        "FV-2,,liquid,,,,,,,,,,,,,valve: catalogue missing.csv: cannot be opened.\n"
+        "FV-3,max,liquid,,14.15,16.36,一般流动,assumed turbulent,globe,40,30.00,47.2,4.421,,,\n");
 }
 
 TEST_F(Tool, ProjectFilesRefusedExit2NamingFileLineAndColumn) {
