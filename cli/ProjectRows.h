@@ -26,7 +26,7 @@ struct ProjectExports {
 // to `out`, then the exports. A file that cannot be read or is not a project
 // or a catalogue is a message on `err` naming the file, line and column: 2,
 // as --batch's input refused; an output or export that cannot be written is
-// a message and 2, and leaves no part of the file; 0 otherwise, whatever the
+// a message and 2, and leaves no half-written file; 0 otherwise, whatever the
 // tags' errors.
 int runProject(const std::filesystem::path& projectFile, const std::string& projectName,
     const std::optional<std::filesystem::path>& catalogueFile, const ProjectExports& exports, std::ostream& out,

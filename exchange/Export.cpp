@@ -34,7 +34,7 @@ ExportError cannotWrite(const std::filesystem::path& file) {
 void writeAtomically(
     const std::filesystem::path& file, const std::function<void(const std::filesystem::path&)>& write) {
     std::filesystem::path temporary = file;
-    temporary += ".part";
+    temporary += ".tmp";
     try {
         write(temporary);
         std::error_code error;
