@@ -21,10 +21,13 @@ struct ProjectExports {
     std::optional<std::filesystem::path> csv{};
 };
 
-// Reads the project and the catalogue (the typical one when none is given,
-// and only when a tag has a valve), writes the header and every tag's rows
-// to `out`, then the exports. A file that cannot be read or is not a project
-// or a catalogue is a message on `err` naming the file, line and column: 2,
+// Reads the project and the default catalogue (`catalogueFile`, else the
+// typical one, and that only when a tag with a valve names none of its
+// own), writes the header and every tag's rows to `out`, then the exports.
+// A tag's own catalogue that cannot be read is that tag's error row. A
+// project file that cannot be read or is not a project, or a default
+// catalogue that cannot be read, is a message on `err` naming the file,
+// line and column: 2,
 // as --batch's input refused; an output or export that cannot be written is
 // a message and 2, and leaves no half-written file; 0 otherwise, whatever the
 // tags' errors.
