@@ -57,7 +57,8 @@ std::optional<Common> readCommon(iec::FieldNumbers& numbers, const std::array<ie
     }
     numbers.check();
     if (!any) return std::nullopt;
-    if (!values[0]) fail(ErrorKind::Missing, "tp", "the pipe wall thickness asks for the noise; give it with its other fields");
+    if (!values[0])
+        fail(ErrorKind::Missing, "tp", "the pipe wall thickness asks for the noise; give it with its other fields");
     if (!d_mm) missing("d", "the valve size");
     if (!d2_mm) missing("d2", "the downstream pipe's inner diameter");
     if (!fd) missing("fd", "the valve style modifier Fd");

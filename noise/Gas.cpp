@@ -4,6 +4,7 @@
 // M2 exceeds 0.3), the transmission loss of the pipe wall by third octave,
 // and their A-weighted sum at 1 m.
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -21,7 +22,8 @@ void check(const GasInput& in) {
     requirePressures(in.p1_kPa, in.p2_kPa);
     requirePositive(in.w_kgh, "w");
     if (!(in.t1_C > -iec::kZeroCelsius_K))
-        fail(ErrorKind::NotPositive, "t", "must be above absolute zero (-273.15 ℃), not " + kv::shortestText(in.t1_C, '.') + " ℃",
+        fail(ErrorKind::NotPositive, "t",
+            "must be above absolute zero (-273.15 ℃), not " + kv::shortestText(in.t1_C, '.') + " ℃",
             {.value = in.t1_C, .limit = -iec::kZeroCelsius_K});
     requirePositive(in.rho1_kgm3, "rho1");
     requirePositive(in.gamma - 1, "gamma");
@@ -41,11 +43,29 @@ constexpr double kBeta = 0.93;
 // Above this pipe Mach number the expander's noise is added, and Lg holds at it.
 constexpr double kExpanderMach = 0.3;
 
+// What the spectrum and the wall take of each band alone: fi^−1.7 and the
+// structural loss factor ηs = √(0.01/fi) (eq. 42).
+struct BandTerms {
+    double fPow17;
+    double etaS;
+};
+
+const std::array<BandTerms, kBands.size()>& bandTerms() {
+    static const std::array<BandTerms, kBands.size()> terms = [] {
+        std::array<BandTerms, kBands.size()> t{};
+        for (std::size_t i = 0; i < kBands.size(); ++i)
+            t[i] = {std::pow(kBands[i].f_Hz, -1.7), std::sqrt(0.01 / kBands[i].f_Hz)};
+        return t;
+    }();
+    return terms;
+}
+
 // The spectrum's shape at fi about its peak fp, as a power ratio (eq. 30):
-// 10^(−0.8) / ((1 + (fi/(2 fp))^2.5) (1 + (fp/(2 fi))^1.7)).
-double spectrumShape(double fi, double fp) {
+// 10^(−0.8) / ((1 + (fi/(2 fp))^2.5) (1 + (fp/(2 fi))^1.7)); the last
+// power given as (fp/2)^1.7 and fi^−1.7.
+double spectrumShape(double fi, double fp, double halfFpPow17, double fPow17) {
     const double up = 0.5 * fi / fp;
-    return 0.15848931924611134 / ((1 + up * up * std::sqrt(up)) * (1 + std::pow(0.5 * fp / fi, 1.7)));
+    return 0.15848931924611134 / ((1 + up * up * std::sqrt(up)) * (1 + halfFpPow17 * fPow17));
 }
 
 // The pipe wall between the gas inside (ρ2, c2) and the air outside.
@@ -53,29 +73,32 @@ struct Wall {
     PipeSI pipe;
     double rho2;
     double c2;
-    double fr;   // ring frequency (eq. 39): cp / (π Di)
-    double fo;   // internal coincidence frequency (eq. 40): fr/4 · c2/ca
-    double fg;   // external coincidence frequency (eq. 41): √3 ca² / (π tp cp)
-    double dTL;  // ΔTL, the valve's size (eq. 44)
+    double fr;         // ring frequency (eq. 39): cp / (π Di)
+    double fo;         // internal coincidence frequency (eq. 40): fr/4 · c2/ca
+    double fg;         // external coincidence frequency (eq. 41): √3 ca² / (π tp cp)
+    double dTL;        // ΔTL, the valve's size (eq. 44)
+    double gxBelowFo;  // (fo/fr)^⅔
+    double dTLFactor;  // 10^(−ΔTL/10)
 };
 
 // The transmission loss at fi as a power ratio, 10^(TL/10) (eq. 43):
 // 8.25e-7 (c2/(tp fi))² Gx / ((ρ2 c2 + 2π tp fi ρp ηs)/(415 Gy) + 1) − ΔTL,
-// with Gx and Gy by Table 4 and the structural loss factor ηs = √(0.01/fi)
-// (eq. 42); the ambient pressure is the standard atmosphere.
-double transmissionRatio(double fi, const Wall& w) {
+// with Gx and Gy by Table 4 and the structural loss factor ηs of the band;
+// the ambient pressure is the standard atmosphere.
+double transmissionRatio(double fi, double etaS, const Wall& w) {
     double Gx, Gy;
     if (fi < w.fo) {
-        Gx = std::cbrt(w.fo / w.fr * (w.fo / w.fr)) * std::pow(fi / w.fo, 4);
+        const double below = fi / w.fo;
+        Gx = w.gxBelowFo * (below * below) * (below * below);
         Gy = w.fo < w.fg ? w.fo / w.fg : 1;
     } else {
         Gx = fi < w.fr ? std::sqrt(fi / w.fr) : 1;
         Gy = fi < w.fg ? fi / w.fg : 1;
     }
-    const double etaS = std::sqrt(0.01 / fi);
     const double ratio = w.c2 / (w.pipe.tp * fi);
-    const double den = (w.rho2 * w.c2 + 2 * std::numbers::pi * w.pipe.tp * fi * w.pipe.rho * etaS) / (kAirImpedance * Gy) + 1;
-    return 8.25e-7 * ratio * ratio * Gx / den * std::pow(10.0, -0.1 * w.dTL);
+    const double den =
+        (w.rho2 * w.c2 + 2 * std::numbers::pi * w.pipe.tp * fi * w.pipe.rho * etaS) / (kAirImpedance * Gy) + 1;
+    return 8.25e-7 * ratio * ratio * Gx / den * w.dTLFactor;
 }
 
 // ΔTL, the correction for the valve's size d in m (eq. 44).
@@ -110,10 +133,10 @@ Result predictGas(const GasInput& in) {
     const double x = (p1 - p2) / p1;
     const double e = g / (g - 1);
     const double xvcc = 1 - std::pow(2 / (g + 1), e);  // (1)
-    const double xC = FL * FL * xvcc;                   // (2)
-    const double alpha = (1 - xvcc) / (1 - xC);         // (3)
-    const double xB = 1 - std::pow(1 / g, e) / alpha;   // (4)
-    const double xCE = 1 - 1 / (22 * alpha);            // (5)
+    const double xC = FL * FL * xvcc;                  // (2)
+    const double alpha = (1 - xvcc) / (1 - xC);        // (3)
+    const double xB = 1 - std::pow(1 / g, e) / alpha;  // (4)
+    const double xCE = 1 - 1 / (22 * alpha);           // (5)
     r.x = x;
     r.xvcc = xvcc;
     r.xc = xC;
@@ -209,24 +232,29 @@ Result predictGas(const GasInput& in) {
         r.fpR_Hz = fpR;
     }
 
-    Wall wall{pipe, rho2, c2, 0, 0, 0, valveSizeCorrection_dB(d)};
+    Wall wall{pipe, rho2, c2, 0, 0, 0, valveSizeCorrection_dB(d), 0, 0};
     wall.fr = pipe.c / (std::numbers::pi * Di);
     wall.fo = 0.25 * wall.fr * c2 / kAirSpeedOfSound_ms;
     wall.fg = std::sqrt(3.0) * kAirSpeedOfSound_ms * kAirSpeedOfSound_ms / (std::numbers::pi * pipe.tp * pipe.c);
+    wall.gxBelowFo = std::cbrt(wall.fo / wall.fr * (wall.fo / wall.fr));
+    wall.dTLFactor = std::pow(10.0, -0.1 * wall.dTL);
     r.fr_Hz = wall.fr;
-    r.tl_dB = 10 * std::log10(transmissionRatio(fp, wall));
+    r.tl_dB = 10 * std::log10(transmissionRatio(fp, std::sqrt(0.01 / fp), wall));
 
     // Lpe,1m(fi) = Lpi(fi) + TL(fi) + the distance to 1 m (eqs. 30, 38, 45),
     // A-weighted and summed over the bands (eq. 46); as powers.
     const double power = internal * Wa * lgFactor;
     const double distance = std::pow(10.0, 0.1 * distanceCorrection_dB(pipe));
     const auto& aFactors = aWeightFactors();
+    const auto& terms = bandTerms();
+    const double halfFp17 = std::pow(0.5 * fp, 1.7);
+    const double halfFpR17 = expander ? std::pow(0.5 * fpR, 1.7) : 0;
     double sum = 0;
     for (std::size_t i = 0; i < kBands.size(); ++i) {
         const double fi = kBands[i].f_Hz;
-        double inside = power * spectrumShape(fi, fp);
-        if (expander) inside += powerR * spectrumShape(fi, fpR);
-        sum += inside * transmissionRatio(fi, wall) * aFactors[i];
+        double inside = power * spectrumShape(fi, fp, halfFp17, terms[i].fPow17);
+        if (expander) inside += powerR * spectrumShape(fi, fpR, halfFpR17, terms[i].fPow17);
+        sum += inside * transmissionRatio(fi, terms[i].etaS, wall) * aFactors[i];
     }
     r.lpae_dBA = 10 * std::log10(sum * distance);
     finish(r);

@@ -39,24 +39,24 @@ namespace noise {
 
 // The pipe after the valve. Each optional left out is the standard's steel.
 struct Pipe {
-    double di_mm = 0;                 // Di, inside diameter
-    double tp_mm = 0;                 // tp, wall thickness
+    double di_mm = 0;                  // Di, inside diameter
+    double tp_mm = 0;                  // tp, wall thickness
     std::optional<double> rho_kgm3{};  // ρp, wall material density; 7800 kg/m³
     std::optional<double> c_ms{};      // cp, speed of sound in the wall; 5000 m/s
 };
 
 struct GasInput {
-    double w_kgh = 0;       // mass flow
-    double p1_kPa = 0;      // inlet pressure
-    double p2_kPa = 0;      // outlet pressure
-    double t1_C = 0;        // inlet temperature
-    double rho1_kgm3 = 0;   // inlet density
-    double gamma = 0;       // ratio of specific heats
-    double M_kgkmol = 0;    // molar mass
-    double kv = 0;          // the required flow coefficient, m³/h
-    double fl = 0;          // FL, or FLP/FP where the valve has fittings
-    double fd = 0;          // Fd, valve style modifier
-    double d_mm = 0;        // valve outlet diameter
+    double w_kgh = 0;      // mass flow
+    double p1_kPa = 0;     // inlet pressure
+    double p2_kPa = 0;     // outlet pressure
+    double t1_C = 0;       // inlet temperature
+    double rho1_kgm3 = 0;  // inlet density
+    double gamma = 0;      // ratio of specific heats
+    double M_kgkmol = 0;   // molar mass
+    double kv = 0;         // the required flow coefficient, m³/h
+    double fl = 0;         // FL, or FLP/FP where the valve has fittings
+    double fd = 0;         // Fd, valve style modifier
+    double d_mm = 0;       // valve outlet diameter
     Pipe pipe;
     std::optional<double> an{};   // An, acoustic efficiency factor; -3.8 for a standard valve
     std::optional<double> stp{};  // Stp, Strouhal number at the peak; 0.2 for a standard valve
@@ -66,12 +66,12 @@ struct LiquidInput {
     double w_kgh = 0;
     double p1_kPa = 0;
     double p2_kPa = 0;
-    double pv_kPa = 0;       // vapour pressure at inlet temperature
-    double rho_kgm3 = 0;     // density
-    double kv = 0;           // the required flow coefficient, m³/h
-    double fl = 0;           // FL
-    double fd = 0;           // Fd
-    double d_mm = 0;         // valve outlet diameter
+    double pv_kPa = 0;    // vapour pressure at inlet temperature
+    double rho_kgm3 = 0;  // density
+    double kv = 0;        // the required flow coefficient, m³/h
+    double fl = 0;        // FL
+    double fd = 0;        // Fd
+    double d_mm = 0;      // valve outlet diameter
     Pipe pipe;
     std::optional<double> c_ms{};  // speed of sound in the liquid; water's 1400 m/s
     std::optional<double> xfz{};   // xFz, incipient cavitation; estimated from Fd and C when left out
@@ -106,32 +106,32 @@ struct Result {
     double lpae_dBA = 0;  // LpAe,1m, A-weighted, 1 m from the pipe wall
 
     // Every quantity the equations used, given or computed; empty when unused.
-    std::optional<double> x;        // gas: x = ΔP/p1
-    std::optional<double> xvcc;     // gas: x at sonic vena contracta
-    std::optional<double> xc;       // gas: x at the start of critical flow
-    std::optional<double> xb;       // gas: x at the regime III/IV break
-    std::optional<double> xce;      // gas: x at the start of constant acoustic efficiency
-    std::optional<double> xf;       // liquid: xF = ΔP/(p1 − pv)
-    std::optional<double> xfz;      // liquid: xFz, given or estimated
-    std::optional<double> xfzp1;    // liquid: xFz at p1
-    std::optional<double> dj_mm;    // Dj, jet diameter
-    std::optional<double> uvc_ms;   // liquid: Uvc, vena contracta velocity
-    std::optional<double> mvc;      // gas, regime I: Mvc, vena contracta Mach number
-    std::optional<double> mj;       // gas, regimes II–V: Mj, freely expanded jet Mach number
-    std::optional<double> mo;       // gas: Mo, valve outlet Mach number
-    std::optional<double> m2;       // gas: M2, downstream pipe Mach number
-    std::optional<double> eta;      // η, acoustic efficiency (liquid: ηturb + ηcav)
-    std::optional<double> etaCav;   // liquid, cavitating: ηcav
-    std::optional<double> wm_W;     // Wm, stream power of the flow
-    std::optional<double> wa_W;     // Wa, sound power
-    std::optional<double> lg_dB;    // gas: Lg, Mach number correction
-    std::optional<double> lpi_dB;   // Lpi, internal sound pressure level
-    std::optional<double> fp_Hz;    // fp, peak frequency (liquid: fp,turb)
+    std::optional<double> x;         // gas: x = ΔP/p1
+    std::optional<double> xvcc;      // gas: x at sonic vena contracta
+    std::optional<double> xc;        // gas: x at the start of critical flow
+    std::optional<double> xb;        // gas: x at the regime III/IV break
+    std::optional<double> xce;       // gas: x at the start of constant acoustic efficiency
+    std::optional<double> xf;        // liquid: xF = ΔP/(p1 − pv)
+    std::optional<double> xfz;       // liquid: xFz, given or estimated
+    std::optional<double> xfzp1;     // liquid: xFz at p1
+    std::optional<double> dj_mm;     // Dj, jet diameter
+    std::optional<double> uvc_ms;    // liquid: Uvc, vena contracta velocity
+    std::optional<double> mvc;       // gas, regime I: Mvc, vena contracta Mach number
+    std::optional<double> mj;        // gas, regimes II–V: Mj, freely expanded jet Mach number
+    std::optional<double> mo;        // gas: Mo, valve outlet Mach number
+    std::optional<double> m2;        // gas: M2, downstream pipe Mach number
+    std::optional<double> eta;       // η, acoustic efficiency (liquid: ηturb + ηcav)
+    std::optional<double> etaCav;    // liquid, cavitating: ηcav
+    std::optional<double> wm_W;      // Wm, stream power of the flow
+    std::optional<double> wa_W;      // Wa, sound power
+    std::optional<double> lg_dB;     // gas: Lg, Mach number correction
+    std::optional<double> lpi_dB;    // Lpi, internal sound pressure level
+    std::optional<double> fp_Hz;     // fp, peak frequency (liquid: fp,turb)
     std::optional<double> fpCav_Hz;  // liquid, cavitating: fp,cav
-    std::optional<double> lpiR_dB;  // gas, M2 > 0.3: LpiR, the expander's level
-    std::optional<double> fpR_Hz;   // gas, M2 > 0.3: fpR, the expander's peak frequency
-    std::optional<double> fr_Hz;    // fr, ring frequency of the pipe
-    std::optional<double> tl_dB;    // TL, transmission loss at fp
+    std::optional<double> lpiR_dB;   // gas, M2 > 0.3: LpiR, the expander's level
+    std::optional<double> fpR_Hz;    // gas, M2 > 0.3: fpR, the expander's peak frequency
+    std::optional<double> fr_Hz;     // fr, ring frequency of the pipe
+    std::optional<double> tl_dB;     // TL, transmission loss at fp
 
     std::vector<Assumption> assumptions;
 };

@@ -68,16 +68,16 @@ const AnnexRow kAnnex[] = {
     {"gasRegimeIII", [] { return noise::predictGas(annexGas(9324, 480)); }, noise::Regime::III, 97.7, false},
     {"gasRegimeIV", [] { return noise::predictGas(withValve(annexGas(4248, 420), 40, 203.1, 203.1)); },
         noise::Regime::IV, 94.2, false},
-    {"gasRegimeV", [] { return noise::predictGas(withValve(annexGas(4284, 50), 40, 203.1, 203.1)); },
-        noise::Regime::V, 97.5, false},
+    {"gasRegimeV", [] { return noise::predictGas(withValve(annexGas(4284, 50), 40, 203.1, 203.1)); }, noise::Regime::V,
+        97.5, false},
     {"gasExpander", [] { return noise::predictGas(withValve(annexGas(3204, 50), 30, 100, 150)); }, noise::Regime::V,
         93.4, true},
     {"liquidTurbulent", [] { return noise::predictLiquid(annexWater(108000, 800)); }, noise::Regime::Turbulent, 65.5,
         false},
-    {"liquidCavitating", [] { return noise::predictLiquid(annexWater(144000, 650)); }, noise::Regime::Cavitating,
-        81.6, false},
-    {"liquidTypedXfz", [] { return noise::predictLiquid(annexWater(144000, 650, 0.3543)); },
-        noise::Regime::Cavitating, 69.9, false},
+    {"liquidCavitating", [] { return noise::predictLiquid(annexWater(144000, 650)); }, noise::Regime::Cavitating, 81.6,
+        false},
+    {"liquidTypedXfz", [] { return noise::predictLiquid(annexWater(144000, 650, 0.3543)); }, noise::Regime::Cavitating,
+        69.9, false},
 };
 
 class AnnexExample : public testing::TestWithParam<AnnexRow> {};
@@ -179,11 +179,12 @@ struct ErrorRow {
 };
 
 const ErrorRow kErrors[] = {
-    {"noWall", [] {
-         noise::GasInput in = annexGas(7992, 720);
-         in.pipe.tp_mm = 0;
-         return noise::predictGas(in);
-     },
+    {"noWall",
+        [] {
+            noise::GasInput in = annexGas(7992, 720);
+            in.pipe.tp_mm = 0;
+            return noise::predictGas(in);
+        },
         noise::ErrorKind::NotPositive, "tp", "tp: must be above zero, not 0"},
     {"pipeBelowValve", [] { return noise::predictGas(withValve(annexGas(7992, 720), 90, 100, 80)); },
         noise::ErrorKind::PipeBelowValve, "d2",
@@ -192,11 +193,12 @@ const ErrorRow kErrors[] = {
         noise::ErrorKind::OutletSonic, "d",
         "d: the valve outlet Mach number is 1.19, above 1, where the prediction does not hold: the outlet is too "
         "small for this flow"},
-    {"positiveAn", [] {
-         noise::GasInput in = annexGas(7992, 720);
-         in.an = 0.5;
-         return noise::predictGas(in);
-     },
+    {"positiveAn",
+        [] {
+            noise::GasInput in = annexGas(7992, 720);
+            in.an = 0.5;
+            return noise::predictGas(in);
+        },
         noise::ErrorKind::NotNegative, "an", "an: must be below zero, not 0.5"},
     {"flashing", [] { return noise::predictLiquid(annexWater(144000, 2.32)); }, noise::ErrorKind::Flashing, "p2",
         "p2: must be above pv (2.32 kPa) for the noise, not 2.32 kPa: the prediction does not cover flashing "
@@ -232,8 +234,16 @@ iec::FieldReader readerOf(std::map<std::string, std::string, std::less<>> fields
 }
 
 TEST(FromSizing, AskedForByTheWallThicknessAlone) {
-    const iec::LiquidInput sizing{.p1_kPa = 1000, .p2_kPa = 650, .w_kgh = 144000, .rho_kgm3 = 997, .pv_kPa = 2.32,
-        .pc_kPa = 22064, .fl = 0.92, .fd = 0.42, .d_mm = 100, .d2_mm = 107.1};
+    const iec::LiquidInput sizing{.p1_kPa = 1000,
+        .p2_kPa = 650,
+        .w_kgh = 144000,
+        .rho_kgm3 = 997,
+        .pv_kPa = 2.32,
+        .pc_kPa = 22064,
+        .fl = 0.92,
+        .fd = 0.42,
+        .d_mm = 100,
+        .d2_mm = 107.1};
     const iec::Result sized = iec::sizeLiquid(sizing);
     EXPECT_FALSE(noise::liquidNoise(readerOf({}), '.', sizing, sized));
     try {
@@ -253,8 +263,17 @@ TEST(FromSizing, AskedForByTheWallThicknessAlone) {
 }
 
 TEST(FromSizing, NeedsTheValveAndItsPipe) {
-    iec::GasInput sizing{.p1_kPa = 1000, .p2_kPa = 720, .w_kgh = 7992, .t_C = 176.85, .M_kgkmol = 19.8,
-        .gamma = 1.22, .z = 1, .xt = 0.7, .fd = 0.296, .fl = 0.8, .d_mm = 100};
+    iec::GasInput sizing{.p1_kPa = 1000,
+        .p2_kPa = 720,
+        .w_kgh = 7992,
+        .t_C = 176.85,
+        .M_kgkmol = 19.8,
+        .gamma = 1.22,
+        .z = 1,
+        .xt = 0.7,
+        .fd = 0.296,
+        .fl = 0.8,
+        .d_mm = 100};
     const auto missingField = [&] {
         try {
             noise::gasNoise(readerOf({{"tp", "8"}}), '.', sizing, iec::sizeGas(sizing));
@@ -275,15 +294,33 @@ TEST(FromSizing, NeedsTheValveAndItsPipe) {
 // With an expander the gas takes FLP/FP (FLP with the inlet fittings
 // only, here none), not FL.
 TEST(FromSizing, GasWithFittingsTakesFlpOverFp) {
-    iec::GasInput sizing{.p1_kPa = 1000, .p2_kPa = 800, .w_kgh = 5000, .t_C = 176.85, .M_kgkmol = 19.8,
-        .gamma = 1.22, .z = 1, .xt = 0.7, .fd = 0.296, .fl = 0.9, .d_mm = 100, .d2_mm = 150};
+    iec::GasInput sizing{.p1_kPa = 1000,
+        .p2_kPa = 800,
+        .w_kgh = 5000,
+        .t_C = 176.85,
+        .M_kgkmol = 19.8,
+        .gamma = 1.22,
+        .z = 1,
+        .xt = 0.7,
+        .fd = 0.296,
+        .fl = 0.9,
+        .d_mm = 100,
+        .d2_mm = 150};
     const iec::Result sized = iec::sizeGas(sizing);
     ASSERT_TRUE(sized.fp);
     const noise::Result r = *noise::gasNoise(readerOf({{"tp", "8"}}), '.', sizing, sized);
     const iec::Fittings f = iec::fittings(100, 100, 150);
-    noise::GasInput typed{.w_kgh = 5000, .p1_kPa = 1000, .p2_kPa = 800, .t1_C = 176.85,
-        .rho1_kgm3 = *sized.rho1_kgm3, .gamma = 1.22, .M_kgkmol = 19.8, .kv = sized.kv,
-        .fl = iec::recoveryWithFittings(0.9, f, sized.kv, 100) / *sized.fp, .fd = 0.296, .d_mm = 100,
+    noise::GasInput typed{.w_kgh = 5000,
+        .p1_kPa = 1000,
+        .p2_kPa = 800,
+        .t1_C = 176.85,
+        .rho1_kgm3 = *sized.rho1_kgm3,
+        .gamma = 1.22,
+        .M_kgkmol = 19.8,
+        .kv = sized.kv,
+        .fl = iec::recoveryWithFittings(0.9, f, sized.kv, 100) / *sized.fp,
+        .fd = 0.296,
+        .d_mm = 100,
         .pipe = {.di_mm = 150, .tp_mm = 8}};
     EXPECT_EQ(r.lpae_dBA, noise::predictGas(typed).lpae_dBA);
     EXPECT_NE(typed.fl, 0.9);
