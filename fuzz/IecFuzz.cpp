@@ -120,7 +120,7 @@ std::string run(const Page& page) {
 
     iec::Result result;
     try {
-        result = page.code->size(reader, page.separator);
+        result = page.code->size(reader, page.separator).result;
     } catch (const iec::Error& e) {
         const std::string& field = e.field();
         if (!field.empty()) {
