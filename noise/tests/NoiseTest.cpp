@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "Factors.h"
@@ -79,6 +80,8 @@ const AnnexRow kAnnex[] = {
     {"liquidTypedXfz", [] { return noise::predictLiquid(annexWater(144000, 650, 0.3543)); }, noise::Regime::Cavitating,
         69.9, false},
 };
+
+void PrintTo(const AnnexRow& row, std::ostream* os) { *os << row.name; }
 
 class AnnexExample : public testing::TestWithParam<AnnexRow> {};
 
@@ -206,6 +209,8 @@ const ErrorRow kErrors[] = {
     {"xfzAboveOne", [] { return noise::predictLiquid(annexWater(144000, 650, 1.5)); }, noise::ErrorKind::AboveOne,
         "xfz", "xfz: must not be above 1, not 1.5"},
 };
+
+void PrintTo(const ErrorRow& row, std::ostream* os) { *os << row.name; }
 
 class Errors : public testing::TestWithParam<ErrorRow> {};
 
