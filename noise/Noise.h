@@ -14,10 +14,14 @@
 // this boundary, as in iec/: pressures absolute in kPa, diameters and wall
 // thickness in mm, flows in kg/h.
 //
-// Readings this code takes (each reported in Result::assumptions):
+// Readings this code takes (the first, and each default taken for an input
+// left out, reported in Result::assumptions):
 //   - gas: the outlet temperature is the inlet's (a throttled ideal gas),
 //     ρ2 = ρ1 p2/p1 and c2 = √(γ R T2 / M); steam is treated the same way,
 //     with the molar mass of water;
+//   - gas: with fittings FLP/FP takes FL's place (FLP with the inlet
+//     fittings only); it never exceeds FL's own bound of 1, since the
+//     outlet's Σζ − ζi = ζ2 − ζB2 is never positive;
 //   - the annex examples work in Cv (US gal/min), so C is the sizing's Kv
 //     times 1.1561, with the Cv column's N14 = 4.6e-3 and N34 = 1.17;
 //   - the air around the pipe is the annex examples' 1.293 kg/m³ and
