@@ -36,7 +36,7 @@ void requirePressures(double p1_kPa, double p2_kPa) {
     requirePositive(p1_kPa, "p1");
     requirePositive(p2_kPa, "p2");
     if (!(p2_kPa < p1_kPa))
-        fail(ErrorKind::NotPositive, "p2",
+        fail(ErrorKind::NoPressureDrop, "p2",
             "must be below p1 (" + kv::shortestText(p1_kPa, '.') + " kPa), not " + kv::shortestText(p2_kPa, '.') +
                 " kPa",
             {.value = p2_kPa, .limit = p1_kPa});

@@ -73,8 +73,6 @@ inline constexpr double kAirSpeedOfSound_ms = 343;
 // The standard pipe: steel.
 inline constexpr double kSteelDensity_kgm3 = 7800;
 inline constexpr double kSteelSpeedOfSound_ms = 5000;
-// Cv per Kv, as the sizing uses it.
-inline constexpr double kCvPerKv = 1.1561;
 // N14 for Dj in m from C in Cv; N34 for C in Cv.
 inline constexpr double N14 = 4.6e-3;
 inline constexpr double N34 = 1.17;

@@ -119,7 +119,7 @@ Result predictGas(const GasInput& in) {
     const double rho1 = in.rho1_kgm3;
     const double g = in.gamma;
     const double FL = in.fl;
-    const double C = in.kv * kCvPerKv;
+    const double C = in.kv * iec::kCvPerKv;
     const double d = in.d_mm * 1e-3;
     const double an = in.an.value_or(-3.8);
     const double stp = in.stp.value_or(0.2);

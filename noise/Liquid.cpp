@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "Constants.h"
 #include "Detail.h"
 #include "NumberText.h"
 
@@ -70,7 +71,7 @@ Result predictLiquid(const LiquidInput& in) {
     const double rho = in.rho_kgm3;
     const double FL = in.fl;
     const double Fd = in.fd;
-    const double C = in.kv * kCvPerKv;
+    const double C = in.kv * iec::kCvPerKv;
     const double d = in.d_mm * 1e-3;
     const double cL = in.c_ms.value_or(1400);
     const double an = in.an.value_or(-4.6);

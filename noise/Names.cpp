@@ -52,6 +52,8 @@ std::string_view errorKindName(ErrorKind kind) {
         return "Missing";
     case ErrorKind::NotPositive:
         return "NotPositive";
+    case ErrorKind::NoPressureDrop:
+        return "NoPressureDrop";
     case ErrorKind::AboveOne:
         return "AboveOne";
     case ErrorKind::NotNegative:

@@ -184,7 +184,8 @@ inline constexpr std::array<ResultQuantity, 26> kResultQuantities = {{
 
 enum class ErrorKind {
     Missing,         // a field the noise needs is not given (d, d2, fd, fl with tp)
-    NotPositive,     // must be above zero
+    NotPositive,     // must be above zero (t: above absolute zero)
+    NoPressureDrop,  // p2 at or above p1
     AboveOne,        // FL, Fd, xFz: must lie in (0, 1]
     NotNegative,     // An: must be below zero
     PipeBelowValve,  // Di smaller than d

@@ -203,6 +203,8 @@ const ErrorRow kErrors[] = {
             return noise::predictGas(in);
         },
         noise::ErrorKind::NotNegative, "an", "an: must be below zero, not 0.5"},
+    {"noPressureDrop", [] { return noise::predictLiquid(annexWater(144000, 1000)); }, noise::ErrorKind::NoPressureDrop,
+        "p2", "p2: must be below p1 (1000 kPa), not 1000 kPa"},
     {"flashing", [] { return noise::predictLiquid(annexWater(144000, 2.32)); }, noise::ErrorKind::Flashing, "p2",
         "p2: must be above pv (2.32 kPa) for the noise, not 2.32 kPa: the prediction does not cover flashing "
         "liquids"},
