@@ -720,6 +720,80 @@ TEST_F(Tool, IecDecimalSeparatorReadsAndWrites) {
     EXPECT_NE(result.err.find("'965.4'"), std::string::npos) << result.err;
 }
 
+// The annex's water valve, cavitating, sized here from its flow; with tp
+// the noise of that sizing follows.
+const std::vector<std::string> kIecNoisyWater = {"iec-liquid", "p1=1000", "p2=650", "w=144000", "rho=997", "pv=2.32",
+    "pc=22064", "fl=0.92", "fd=0.42", "d=100", "d2=107.1"};
+
+// LpAe,1m as the library predicts it for kIecNoisyWater's sizing.
+std::string noisyWaterLpae(char separator) {
+    const iec::LiquidInput in{.p1_kPa = 1000,
+        .p2_kPa = 650,
+        .w_kgh = 144000,
+        .rho_kgm3 = 997,
+        .pv_kPa = 2.32,
+        .pc_kPa = 22064,
+        .fl = 0.92,
+        .fd = 0.42,
+        .d_mm = 100,
+        .d2_mm = 107.1};
+    const auto read = [](std::string_view suffix) { return std::string(suffix == "tp" ? "3.6" : ""); };
+    return kvcli::lpaeText(*noise::liquidNoise(read, '.', in, iec::sizeLiquid(in)), separator);
+}
+
+TEST_F(Tool, IecNoiseAddsLpaeToTheDetailsNotToTheResultLine) {
+    const Outcome plain = run(kIecNoisyWater);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    Outcome result = run(with(kIecNoisyWater, {"tp=3.6"}));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, plain.out);
+
+    // Comma in, comma out, the sizing's details unchanged before the noise's.
+    std::vector<std::string> comma;
+    for (const std::string& arg : with(kIecNoisyWater, {"tp=3.6"})) {
+        std::string text = arg;
+        std::replace(text.begin(), text.end(), '.', ',');
+        comma.push_back(text);
+    }
+    const Outcome sizing = run(with({"--decimal-separator", ",", "--details"}, replaced(comma, "tp", "tp=")));
+    result = run(with({"--decimal-separator", ",", "--details"}, comma));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.rfind(sizing.out, 0), 0u) << result.out;
+    const std::string lpae = noisyWaterLpae(',');
+    EXPECT_NE(lpae.find(','), std::string::npos);
+    EXPECT_NE(result.out.find("\nlpae: " + lpae + "\nnoise_regime: cavitating\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\nnoise_xfz: 0,"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find('.'), std::string::npos) << result.out;
+
+    // tp without the pipe it is the wall of.
+    result = run(with(replaced(kIecNoisyWater, "d2", "d2="), {"tp=3.6"}));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "d2: the downstream pipe's inner diameter is needed for the noise (tp given).\n");
+}
+
+TEST_F(Tool, BatchWithATpColumnAddsAnLpaeColumn) {
+    const Outcome result = run({"--batch"},
+        "code,p1,p2,q,r,w,rho,pv,pc,fl,fd,d,d2,tp\n"
+        "iec-liquid,1000,650,,,144000,997,2.32,22064,0.92,0.42,100,107.1,3.6\n"
+        "iec-liquid,1000,650,,,144000,997,2.32,22064,0.92,0.42,100,107.1,\n"
+        "iec-liquid,1000,650,,,144000,997,2.32,22064,0.92,0.42,100,,3.6\n"
+        "olkv,600,400,25,1,,,,,,,,,\n");
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string sized = "76.80,,一般流动,88.79,";
+    EXPECT_EQ(result.out,
+        "code,p1,p2,q,r,w,rho,pv,pc,fl,fd,d,d2,tp,result,error,state,cv,lpae\n"
+        "iec-liquid,1000,650,,,144000,997,2.32,22064,0.92,0.42,100,107.1,3.6," +
+            sized + noisyWaterLpae('.') +
+            "\n"
+            "iec-liquid,1000,650,,,144000,997,2.32,22064,0.92,0.42,100,107.1,," +
+            sized +
+            "\n"
+            "iec-liquid,1000,650,,,144000,997,2.32,22064,0.92,0.42,100,,3.6,,"
+            "d2: the downstream pipe's inner diameter is needed for the noise (tp given).,,,\n"
+            "olkv,600,400,25,1,,,,,,,,,,17.68,,,20.44,\n");
+}
+
 TEST_F(Tool, BatchAnswersTheEightAndTheStandardsCodesSideBySide) {
     // Columns a code does not read are ignored by it: iec-gas's t is the
     // same column as oqkv's; iec-steam has no rho.
