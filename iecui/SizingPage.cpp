@@ -97,6 +97,8 @@ void SizingPage::calculate() {
 }
 
 void SizingPage::showErrors(const std::vector<iec::Error>& errors) {
+    const iecui::Entries typedEntries = entries();
+    const double atmosphere_kPa = iecui::atmosphere_kPa(typedEntries, separator_);
     QStringList faulty;
     for (const iec::Error& error : errors) {
         const iecui::FieldSpec* field = iecui::findField(spec_, error.field());
@@ -106,9 +108,10 @@ void SizingPage::showErrors(const std::vector<iec::Error>& errors) {
             return;
         }
         const QString label = qs(iecui::fieldLabel(*field));
-        const std::string typed = edit(field->suffix)->text().toStdString();
+        const iecui::Entry& typed = typedEntries.at(std::string(field->suffix));
         errorLabel(field->suffix)
-            ->setText(label + QStringLiteral("：") + qs(iecui::errorText(error, separator_, typed)));
+            ->setText(label + QStringLiteral("：") +
+                      qs(iecui::errorText(error, separator_, typed.text, {typed.unit, atmosphere_kPa})));
         faulty << label;
     }
     results_->showMessage(QStringLiteral("输入有误，见 ") + faulty.join(QStringLiteral("、")));

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "Constants.h"
 #include "NumberText.h"
 
 namespace iecui {
@@ -190,21 +191,60 @@ std::string steamStateText(water::RangeError::Kind kind, const iec::ErrorValues&
     return "蒸汽状态不在计算范围内";
 }
 
+// The text typed, cut after kQuotedCharacters characters (UTF-8 code
+// points), so that a paste of a page cannot make a message a page long.
+std::string quoted(std::string_view typed) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        const bool starts = (static_cast<unsigned char>(typed[i]) & 0xC0) != 0x80;
+        if (starts && characters++ == kQuotedCharacters) return std::string(typed.substr(0, i)) + "…";
+    }
+    return std::string(typed);
+}
+
+// The pressures of a message in the unit of the field at fault: its label,
+// and the values of the error converted to it.
+struct Stated {
+    std::string unit;
+    iec::ErrorValues values;
+};
+
+Stated inTypedUnit(const iec::ErrorValues& v, const TypedUnit& typed, std::string_view libraryUnit) {
+    if (!typed.unit) return {std::string(libraryUnit), v};
+    Stated stated{std::string(typed.unit->label), v};
+    for (std::optional<double>* value : {&stated.values.value, &stated.values.limit})
+        if (*value) **value = fromLibrary(**value, *typed.unit, typed.atmosphere_kPa);
+    return stated;
+}
+
+// "bar" of "bar(表压)": the unit without its note.
+std::string_view unitName(const Unit& unit) { return unit.label.substr(0, unit.label.find('(')); }
+
 }  // namespace
 
-std::string errorText(const iec::Error& error, char decimalSeparator, std::string_view typed) {
+std::string errorText(
+    const iec::Error& error, char decimalSeparator, std::string_view typed, const TypedUnit& typedUnit) {
     using iec::ErrorKind;
     const Quote quote(decimalSeparator);
     const iec::ErrorValues& v = error.values();
+    const auto pressures = [&](std::string_view bound, std::string_view what) {
+        const Stated stated = inTypedUnit(v, typedUnit, "kPa");
+        return std::string(what) + quote.against(bound, stated.values, stated.unit);
+    };
     switch (error.kind()) {
     case ErrorKind::BadNumber:
-        return "不是有效的数字，或超出范围：「" + std::string(typed) + "」";
+        return "不是有效的数字，或超出范围：「" + quoted(typed) + "」";
     case ErrorKind::Missing:
         // Only the valve size is missing for a reason: a pipe size was given.
         return error.field() == "d" ? "给出管道内径时必须填写" : "必须填写";
     // The value itself is beside the message, typed in the field's unit:
     // quoted here it would be in the library's, and unnamed.
     case ErrorKind::NotPositive:
+        // A gauge pressure is not above zero where it is not above vacuum.
+        if (typedUnit.unit && typedUnit.unit->gauge)
+            return "表压必须高于 " +
+                   kv::shortestText(fromLibrary(0, *typedUnit.unit, typedUnit.atmosphere_kPa), decimalSeparator) + " " +
+                   std::string(unitName(*typedUnit.unit)) + "（真空）";
         return "必须大于零";
     case ErrorKind::Negative:
         return "不能小于零";
@@ -212,18 +252,22 @@ std::string errorText(const iec::Error& error, char decimalSeparator, std::strin
         return "必须大于 0 且不大于 1" + quote.now(v.value);
     case ErrorKind::NotAboveOne:
         return "必须大于 1" + quote.now(v.value);
-    case ErrorKind::BelowAbsoluteZero:
-        return "必须高于绝对零度 -273.15 ℃" + quote.now(v.value, "℃");
+    case ErrorKind::BelowAbsoluteZero: {
+        // The bound is exact in either unit: 0 K, -273.15 ℃.
+        const Stated stated = inTypedUnit({.limit = -iec::kZeroCelsius_K}, typedUnit, "℃");
+        return "必须高于绝对零度（" + kv::shortestText(*stated.values.limit, decimalSeparator) + " " + stated.unit +
+               "）";
+    }
     case ErrorKind::BothFlows:
         return "只能给出一种流量";
     case ErrorKind::NoFlow:
         return "必须填写";
     case ErrorKind::NoPressureDrop:
-        return "必须低于阀前压力 P1" + quote.against("P1", v, "kPa");
+        return pressures("P1", "必须低于阀前压力 P1");
     case ErrorKind::BoilingAtInlet:
-        return "必须低于阀前压力 P1：液体在阀前已汽化" + quote.against("P1", v, "kPa");
+        return pressures("P1", "必须低于阀前压力 P1：液体在阀前已汽化");
     case ErrorKind::PvAbovePc:
-        return "必须低于临界压力 Pc" + quote.against("Pc", v, "kPa");
+        return pressures("Pc", "必须低于临界压力 Pc");
     case ErrorKind::PipeBelowValve:
         return "管道内径不能小于阀门通径 d：标准没有这种管件的公式" + quote.against("d", v, "mm");
     case ErrorKind::NoFixedPoint:

@@ -3,12 +3,14 @@
 // flow state, regime, equations, assumptions, errors; and the table of the
 // factors a result can carry, with their symbols and units.
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "Sizing.h"
+#include "Units.h"
 
 namespace iecui {
 
@@ -20,13 +22,28 @@ std::string_view regimeText(iec::Regime regime);
 std::string_view equationText(iec::Equation equation);
 std::string_view assumptionText(iec::Assumption assumption);
 
+// The unit the field at fault was typed in, with the atmosphere its gauge
+// units count from. Without a unit, the library's (kPa absolute, ℃).
+struct TypedUnit {
+    const Unit* unit = nullptr;
+    double atmosphere_kPa = 0;
+};
+
+// At most this many characters of a text typed are quoted in a message;
+// a longer one is cut and ends in "…".
+inline constexpr std::size_t kQuotedCharacters = 24;
+
 // What is wrong with the field, without naming it, in Chinese only:
 // "必须大于 0 且不大于 1（现为 1.200）"; typed is the field's text, quoted for
 // a bad number. The numbers the error carries are written to four
-// significant digits (kv::significantText) with this separator, each with the library's unit (kPa, ℃, mm) where it
-// has one, so a value the page converted is not mistaken for the text
-// typed. For an error of no one field, the whole sentence.
-std::string errorText(const iec::Error& error, char decimalSeparator, std::string_view typed = {});
+// significant digits (kv::significantText) with this separator, each with
+// the library's unit (kPa, ℃, mm) where it has one, so a value the page
+// converted is not mistaken for the text typed; a temperature or pressure
+// of the field itself, and its bound, in the unit it was typed in:
+// "必须高于绝对零度（0 K）", "表压必须高于 -1.01325 bar（真空）". For an error
+// of no one field, the whole sentence.
+std::string errorText(
+    const iec::Error& error, char decimalSeparator, std::string_view typed = {}, const TypedUnit& unit = {});
 
 // A factor as the window lists it: iec::kResultFactors' symbol, unit and
 // member, with the window's name beside.

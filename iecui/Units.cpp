@@ -88,6 +88,10 @@ double toLibrary(double value, const Unit& unit, double atmosphere_kPa) {
     return unit.gauge ? converted + atmosphere_kPa : converted;
 }
 
+double fromLibrary(double value, const Unit& unit, double atmosphere_kPa) {
+    return ((unit.gauge ? value - atmosphere_kPa : value) - unit.offset) / unit.scale;
+}
+
 double normalFlow_Nm3h(double q_m3h, double p1_kPa, double t1_C, double z) {
     return q_m3h * (p1_kPa / iec::kNormalP_kPa) * (iec::kNormalT_K / (t1_C + iec::kZeroCelsius_K)) / z;
 }
