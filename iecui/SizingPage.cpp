@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -34,11 +35,16 @@ void SizingPage::bindForm() {
     if (!results_) throw std::logic_error("page form without results");
     for (const iecui::FieldSpec& field : spec_.fields) {
         QLineEdit* line = edit(field.suffix);
-        if (!line || !errorLabel(field.suffix))
-            throw std::logic_error("page form without field " + std::string(field.suffix));
+        QLabel* error = errorLabel(field.suffix);
+        if (!line || !error) throw std::logic_error("page form without field " + std::string(field.suffix));
+        // A message wraps in the width its column has and never widens it:
+        // the edit boxes keep theirs whatever was typed.
+        error->setSizePolicy(QSizePolicy::Ignored, error->sizePolicy().verticalPolicy());
+        connect(line, &QLineEdit::textChanged, this, &SizingPage::edited);
         const auto units = iecui::unitsOf(field.quantity);
         if (QComboBox* chooser = unitChooser(field.suffix)) {
             for (const iecui::Unit& unit : units) chooser->addItem(qs(unit.label), qs(unit.key));
+            connect(chooser, &QComboBox::currentIndexChanged, this, &SizingPage::edited);
             // Screen readers on Linux read a chooser by its current unit;
             // the description says whose unit it is.
             chooser->setAccessibleName(qs(field.symbol) + QStringLiteral(" 单位"));
@@ -68,6 +74,13 @@ iecui::Entries SizingPage::entries() const {
     for (const iecui::FieldSpec& field : spec_.fields)
         entries[std::string(field.suffix)] = {edit(field.suffix)->text().toStdString(), &chosenUnit(field)};
     return entries;
+}
+
+bool SizingPage::resultIsCurrent() const {
+    if (!last_) return false;
+    const iecui::Entries now = entries();
+    return std::equal(now.begin(), now.end(), lastEntries_->begin(), lastEntries_->end(),
+        [](const auto& a, const auto& b) { return a.second.text == b.second.text && a.second.unit == b.second.unit; });
 }
 
 void SizingPage::calculate() {
@@ -134,6 +147,7 @@ void SizingPage::save(QSettings& settings) const {
         if (const QComboBox* chooser = unitChooser(field.suffix))
             settings.setValue(QStringLiteral("units/") + suffix, chooser->currentData());
     }
+    settings.setValue(QStringLiteral("calculated"), resultIsCurrent());
     settings.endGroup();
 }
 
@@ -151,7 +165,9 @@ void SizingPage::restore(QSettings& settings) {
             if (index >= 0) chooser->setCurrentIndex(index);
         }
     }
+    const bool calculated = settings.value(QStringLiteral("calculated")).toBool();
     settings.endGroup();
+    if (calculated) calculate();
 }
 
 template <class Form, iecui::Medium medium>

@@ -45,6 +45,10 @@ inline constexpr std::size_t kQuotedCharacters = 24;
 std::string errorText(
     const iec::Error& error, char decimalSeparator, std::string_view typed = {}, const TypedUnit& unit = {});
 
+// The units of Kv and Cv, beside them in the window and in the report.
+inline constexpr std::string_view kKvUnit = "m³/h";
+inline constexpr std::string_view kCvUnit = "US gpm";
+
 // A factor as the window lists it: iec::kResultFactors' symbol, unit and
 // member, with the window's name beside.
 struct Factor {
