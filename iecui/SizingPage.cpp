@@ -111,7 +111,11 @@ void SizingPage::calculate() {
 
 void SizingPage::showErrors(const std::vector<iec::Error>& errors) {
     const iecui::Entries typedEntries = entries();
-    const double atmosphere_kPa = iecui::atmosphere_kPa(typedEntries, separator_);
+    const auto unitOf = [&](std::string_view suffix) -> const iecui::Unit* {
+        const auto entry = typedEntries.find(suffix);
+        return entry == typedEntries.end() ? nullptr : entry->second.unit;
+    };
+    iecui::TypedUnits units{nullptr, unitOf("p1"), unitOf("t"), iecui::atmosphere_kPa(typedEntries, separator_)};
     QStringList faulty;
     for (const iec::Error& error : errors) {
         const iecui::FieldSpec* field = iecui::findField(spec_, error.field());
@@ -122,9 +126,9 @@ void SizingPage::showErrors(const std::vector<iec::Error>& errors) {
         }
         const QString label = qs(iecui::fieldLabel(*field));
         const iecui::Entry& typed = typedEntries.at(std::string(field->suffix));
+        units.field = typed.unit;
         errorLabel(field->suffix)
-            ->setText(label + QStringLiteral("：") +
-                      qs(iecui::errorText(error, separator_, typed.text, {typed.unit, atmosphere_kPa})));
+            ->setText(label + QStringLiteral("：") + qs(iecui::errorText(error, separator_, typed.text, units)));
         faulty << label;
     }
     results_->showMessage(QStringLiteral("输入有误，见 ") + faulty.join(QStringLiteral("、")));

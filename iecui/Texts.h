@@ -22,10 +22,12 @@ std::string_view regimeText(iec::Regime regime);
 std::string_view equationText(iec::Equation equation);
 std::string_view assumptionText(iec::Assumption assumption);
 
-// The unit the field at fault was typed in, with the atmosphere its gauge
-// units count from. Without a unit, the library's (kPa absolute, ℃).
-struct TypedUnit {
-    const Unit* unit = nullptr;
+// The units the page's fields were typed in, with the atmosphere gauge
+// units count from. Where one is not given, the library's (kPa absolute, ℃).
+struct TypedUnits {
+    const Unit* field = nullptr;        // the field at fault
+    const Unit* pressure = nullptr;     // P1's: a steam state's pressure
+    const Unit* temperature = nullptr;  // T1's: a steam state's temperature
     double atmosphere_kPa = 0;
 };
 
@@ -38,12 +40,13 @@ inline constexpr std::size_t kQuotedCharacters = 24;
 // a bad number. The numbers the error carries are written to four
 // significant digits (kv::significantText) with this separator, each with
 // the library's unit (kPa, ℃, mm) where it has one, so a value the page
-// converted is not mistaken for the text typed; a temperature or pressure
-// of the field itself, and its bound, in the unit it was typed in:
-// "必须高于绝对零度（0 K）", "表压必须高于 -1.01325 bar（真空）". For an error
-// of no one field, the whole sentence.
+// converted is not mistaken for the text typed; pressures and temperatures,
+// and their bounds, in the units they were typed in: "必须高于绝对零度（0 K）",
+// "表压必须高于 -1.01325 bar（真空）", "温度高于 1073.15 K：超出 IF97 区域 2（10.00
+// bar(绝压)、1273 K 的蒸汽；…）". For an error of no one field, the whole
+// sentence.
 std::string errorText(
-    const iec::Error& error, char decimalSeparator, std::string_view typed = {}, const TypedUnit& unit = {});
+    const iec::Error& error, char decimalSeparator, std::string_view typed = {}, const TypedUnits& units = {});
 
 // The units of Kv and Cv, beside them in the window and in the report.
 inline constexpr std::string_view kKvUnit = "m³/h";

@@ -242,10 +242,11 @@ void WindowTest::badFieldIsSaidBesideIt_data() {
     QTest::newRow("steam below saturation")
         << 4 << "t"
         << "150"
-        << "T1 阀前温度：温度低于此压力下蒸汽的最低温度 179.9 ℃：1000 kPa、150.0 ℃ 时阀前为水";
-    QTest::newRow("steam above 800 ℃") << 4 << "t"
-                                       << "5000"
-                                       << "T1 阀前温度：温度高于 800 ℃：超出 IF97 区域 2（1000 kPa、5000 ℃ 的蒸汽；";
+        << "T1 阀前温度：温度低于此压力下蒸汽的最低温度 179.9 ℃：10.00 bar(绝压)、150.0 ℃ 时阀前为水";
+    QTest::newRow("steam above 800 ℃")
+        << 4 << "t"
+        << "5000"
+        << "T1 阀前温度：温度高于 800 ℃：超出 IF97 区域 2（10.00 bar(绝压)、5000 ℃ 的蒸汽；";
     // The bound in the unit typed: kelvin for the carbon dioxide example,
     // bar gauge for the first water example.
     QTest::newRow("below absolute zero in kelvin") << 2 << "t"
