@@ -1,7 +1,9 @@
 // The window as a user meets it, offscreen: each page with a worked example
 // typed in other units than the library's gives the library's values; the
 // textbook value beside it; a bad field said beside it, results cleared and
-// every text kept; units and inputs kept between runs; keys and names.
+// every text kept, nothing around it moving; the results' units and layout;
+// units, inputs, the page showing and its results kept between runs and
+// written soon after an edit; keys and names.
 
 #include <QAccessible>
 #include <QApplication>
