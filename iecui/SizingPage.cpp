@@ -37,9 +37,9 @@ void SizingPage::bindForm() {
         QLineEdit* line = edit(field.suffix);
         QLabel* error = errorLabel(field.suffix);
         if (!line || !error) throw std::logic_error("page form without field " + std::string(field.suffix));
-        // A message wraps in the width its column has and never widens it:
-        // the edit boxes keep theirs whatever was typed.
-        error->setSizePolicy(QSizePolicy::Ignored, error->sizePolicy().verticalPolicy());
+        // A message wraps in the width the form gives its column and never
+        // widens it: the edit boxes keep theirs whatever was typed.
+        error->setMaximumWidth(error->minimumWidth());
         connect(line, &QLineEdit::textChanged, this, &SizingPage::edited);
         const auto units = iecui::unitsOf(field.quantity);
         if (QComboBox* chooser = unitChooser(field.suffix)) {

@@ -33,7 +33,7 @@ struct TypedUnits {
 
 // At most this many characters of a text typed are quoted in a message;
 // a longer one is cut and ends in "…".
-inline constexpr std::size_t kQuotedCharacters = 24;
+inline constexpr std::size_t kQuotedCharacters = 16;
 
 // What is wrong with the field, without naming it, in Chinese only:
 // "必须大于 0 且不大于 1（现为 1.200）"; typed is the field's text, quoted for

@@ -230,17 +230,17 @@ TEST(ErrorText, BoundsInTheUnitTyped) {
 TEST(ErrorText, LongTextTypedIsCut) {
     const iec::Error error(iec::ErrorKind::BadNumber, "q", "q: not a number");
     const std::string prefix = "不是有效的数字，或超出范围：「";
-    const std::string ascii24(iecui::kQuotedCharacters, '7');
+    const std::string full(iecui::kQuotedCharacters, '7');
     const struct {
         const char* name;
         std::string typed;
         std::string quoted;
     } rows[] = {
         {"short", "12x", "12x"},
-        {"as long as is quoted", ascii24, ascii24},
-        {"one more", ascii24 + "8", ascii24 + "…"},
+        {"as long as is quoted", full, full},
+        {"one more", full + "8", full + "…"},
         {"a pasted page", std::string(10000, 'x'), std::string(iecui::kQuotedCharacters, 'x') + "…"},
-        {"Chinese, cut between characters", std::string("流") + ascii24, "流" + ascii24.substr(1) + "…"},
+        {"Chinese, cut between characters", std::string("流") + full, "流" + full.substr(1) + "…"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(iecui::errorText(error, '.', row.typed), prefix + row.quoted + "」") << row.name;

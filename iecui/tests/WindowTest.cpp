@@ -434,6 +434,10 @@ void WindowTest::longTextTypedKeepsTheLayout() {
     QVERIFY2(says.endsWith(QString(int(iecui::kQuotedCharacters), QLatin1Char('9')) + QStringLiteral("…」")),
         qPrintable(says));
     QVERIFY2(says.size() < 60, qPrintable(says));
+    // The quote is one word, which wrapping cannot break: it fits the line.
+    QLabel* label = page(0).errorLabel("flow");
+    const QString quote = says.mid(says.indexOf(QStringLiteral("「")));
+    QVERIFY2(label->fontMetrics().horizontalAdvance(quote) <= label->contentsRect().width(), qPrintable(quote));
     QCOMPARE(window().width(), windowWidth);
     QCOMPARE(inputs->width(), inputsWidth);
     QCOMPARE(page(0).edit("flow")->width(), editWidth);
