@@ -430,6 +430,10 @@ void WindowTest::longTextTypedKeepsTheLayout() {
     page(0).edit("flow")->setText(QString(10000, QLatin1Char('9')));
     window().calculate();
     QCoreApplication::processEvents();
+    QCOMPARE(window().width(), windowWidth);
+    QCOMPARE(inputs->width(), inputsWidth);
+    QCOMPARE(page(0).edit("flow")->width(), editWidth);
+    QCOMPARE(page(0).edit("p1")->width(), editWidth);
     const QString says = page(0).errorLabel("flow")->text();
     QVERIFY2(says.endsWith(QString(int(iecui::kQuotedCharacters), QLatin1Char('9')) + QStringLiteral("…」")),
         qPrintable(says));
@@ -438,10 +442,6 @@ void WindowTest::longTextTypedKeepsTheLayout() {
     QLabel* label = page(0).errorLabel("flow");
     const QString quote = says.mid(says.indexOf(QStringLiteral("「")));
     QVERIFY2(label->fontMetrics().horizontalAdvance(quote) <= label->contentsRect().width(), qPrintable(quote));
-    QCOMPARE(window().width(), windowWidth);
-    QCOMPARE(inputs->width(), inputsWidth);
-    QCOMPARE(page(0).edit("flow")->width(), editWidth);
-    QCOMPARE(page(0).edit("p1")->width(), editWidth);
 }
 
 void WindowTest::resultsStayWhenAMessageAppears() {
