@@ -18,6 +18,10 @@ int main(int argc, char* argv[]) {
     // like the program's, whatever the user's locale.
     QTranslator qtTexts;
     if (qtTexts.load(QStringLiteral(":/translations/qtbase_zh_CN.qm"))) QCoreApplication::installTranslator(&qtTexts);
+    // The desktop entry and the Windows installer open a project file with
+    // its path as the one argument (kvcalc-iec FILE.kvproj). The sizing
+    // pages hold no project: the path is left alone here, and the workbench
+    // window takes it (project::readProjectFile) when it is built in.
     IecWindow window;
     window.show();
     return application.exec();

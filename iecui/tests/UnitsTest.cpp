@@ -14,7 +14,8 @@
 namespace iecui {
 namespace {
 
-TEST(Units, ToLibrary) {
+// Each row both ways: the chosen unit to the library's, and back.
+TEST(Units, ToLibraryAndBack) {
     struct Row {
         const char* name;
         Quantity quantity;
@@ -46,6 +47,8 @@ TEST(Units, ToLibrary) {
         const double converted = toLibrary(row.value, unit, row.atmosphere_kPa);
         EXPECT_LE(std::fabs(converted - row.expected), 1e-12 * std::max(1.0, std::fabs(row.expected)))
             << row.name << ": " << converted;
+        const double back = fromLibrary(row.expected, unit, row.atmosphere_kPa);
+        EXPECT_LE(std::fabs(back - row.value), 1e-12 * std::max(1.0, std::fabs(row.value))) << row.name << ": " << back;
     }
 }
 
