@@ -264,4 +264,19 @@ std::optional<Result> steamNoise(
 std::optional<Result> liquidNoise(
     const iec::FieldReader& read, char decimalSeparator, const iec::LiquidInput& sizing, const iec::Result& result);
 
+// The same from numbers: the noise fields' values, each empty when not
+// given (the window's and the workbench's way in).
+struct Options {
+    std::optional<double> tp_mm{};      // "tp": asks for the noise
+    std::optional<double> rhop_kgm3{};  // "rhop"
+    std::optional<double> cp_ms{};      // "cp"
+    std::optional<double> an{};         // "an"
+    std::optional<double> stp{};        // "stp", gas and steam
+    std::optional<double> c_ms{};       // "c", liquid
+    std::optional<double> xfz{};        // "xfz", liquid
+};
+std::optional<Result> gasNoise(const Options& options, const iec::GasInput& sizing, const iec::Result& result);
+std::optional<Result> steamNoise(const Options& options, const iec::SteamInput& sizing, const iec::Result& result);
+std::optional<Result> liquidNoise(const Options& options, const iec::LiquidInput& sizing, const iec::Result& result);
+
 }  // namespace noise

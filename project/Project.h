@@ -68,6 +68,9 @@ struct Properties {
 struct Pipe {
     std::optional<double> d1_mm{};
     std::optional<double> d2_mm{};
+    // "wall": the downstream pipe's wall thickness; given, the noise is
+    // predicted at each point (with a valve and d2).
+    std::optional<double> wall_mm{};
     UnknownKeys unknown{};
     friend bool operator==(const Pipe&, const Pipe&) = default;
 };
@@ -103,6 +106,7 @@ struct TagLimits {
     std::optional<double> openingMax_pct{};  // "opening_max", of travel
     std::optional<double> velocityMax_ms{};  // "velocity_max", at the valve's outlet
     std::optional<double> machMax{};         // "mach_max"
+    std::optional<double> noiseMax_dBA{};    // "noise_max", LpAe,1m
     UnknownKeys unknown{};
     friend bool operator==(const TagLimits&, const TagLimits&) = default;
 };
