@@ -156,8 +156,8 @@ private:
         const FlowKind& kind = flowKind();
         if (!project::takesFlow(medium, kind.key))
             refuse(RefusalKind::FlowNotOfMedium, record_.line, "flow_kind", record_.cell("flow_kind"),
-                "a " + std::string(project::mediumKey(medium)) + "'s flow is " +
-                    std::string(project::flowsOf(medium)) + ", not " + std::string(kind.key));
+                "a " + std::string(project::mediumKey(medium)) + "'s flow is " + std::string(project::flowsOf(medium)) +
+                    ", not " + std::string(kind.key));
         point.*kind.member = positive("flow");
         point.t_C = optionalNumber("t");
         if (medium == project::Medium::Gas && !point.t_C)
@@ -380,8 +380,8 @@ ImportResult importTags(
     for (const std::string& number : order) {
         const FileTag& tag = fileTags.at(number);
         if (!tag.points.empty()) continue;
-        const auto existing = std::find_if(project.tags.begin(), project.tags.end(),
-            [&](const project::Tag& t) { return t.number == number; });
+        const auto existing = std::find_if(
+            project.tags.begin(), project.tags.end(), [&](const project::Tag& t) { return t.number == number; });
         if (existing == project.tags.end()) {
             refusals.push_back(Refusal{RefusalKind::NoPoints, tag.line, "", number,
                 number + ": a tag the project has not needs a row with a point"});
@@ -391,8 +391,8 @@ ImportResult importTags(
         }
     }
     if (!refusals.empty()) {
-        std::stable_sort(refusals.begin(), refusals.end(),
-            [](const Refusal& a, const Refusal& b) { return a.line < b.line; });
+        std::stable_sort(
+            refusals.begin(), refusals.end(), [](const Refusal& a, const Refusal& b) { return a.line < b.line; });
         return refusals;
     }
     return applyTags(project, order, fileTags);

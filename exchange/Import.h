@@ -53,26 +53,26 @@ std::vector<std::string> csvHeaders(std::string_view csvText);
 Mapping proposeMapping(std::span<const std::string> headers);
 
 enum class RefusalKind {
-    Malformed,         // not CSV: a stray quote, a quoted cell still open at the end
-    NoHeader,          // the text holds no record
-    UnknownField,      // the mapping names a field that is not an import field
-    MissingField,      // a required field has no column mapped to it (or not in the file)
-    FieldTwice,        // two columns mapped to one field
-    HeaderTwice,       // a mapped header is the file's header of two columns
-    CellCount,         // a row with more or fewer cells than the header
-    NoTag,             // the tag number is empty
-    UnknownMedium,     // medium: not liquid, gas or steam
-    Missing,           // a required cell is empty (p1, p2, flow, flow_kind)
-    BadNumber,         // a text outside the number syntax, or beyond double's range
-    NotPositive,       // p1, p2, flow: must be above zero
-    NoPressureDrop,    // p2 at or above p1
-    UnknownFlowKind,   // flow_kind: none of q, qn, w (nor the export's texts)
-    FlowNotOfMedium,   // a liquid's q or w, a gas's qn or w, steam's w only
-    NoTemperature,     // a gas's point without t
-    TooManyPoints,     // a tag's row beyond project::kMaxPoints points
-    PointTwice,        // a point's name given twice for one tag
-    TagFieldDiffers,   // medium, service or fluid not as on the tag's row before
-    NoPoints,          // a tag the project has not, without a row that gives a point
+    Malformed,        // not CSV: a stray quote, a quoted cell still open at the end
+    NoHeader,         // the text holds no record
+    UnknownField,     // the mapping names a field that is not an import field
+    MissingField,     // a required field has no column mapped to it (or not in the file)
+    FieldTwice,       // two columns mapped to one field
+    HeaderTwice,      // a mapped header is the file's header of two columns
+    CellCount,        // a row with more or fewer cells than the header
+    NoTag,            // the tag number is empty
+    UnknownMedium,    // medium: not liquid, gas or steam
+    Missing,          // a required cell is empty (p1, p2, flow, flow_kind)
+    BadNumber,        // a text outside the number syntax, or beyond double's range
+    NotPositive,      // p1, p2, flow: must be above zero
+    NoPressureDrop,   // p2 at or above p1
+    UnknownFlowKind,  // flow_kind: none of q, qn, w (nor the export's texts)
+    FlowNotOfMedium,  // a liquid's q or w, a gas's qn or w, steam's w only
+    NoTemperature,    // a gas's point without t
+    TooManyPoints,    // a tag's row beyond project::kMaxPoints points
+    PointTwice,       // a point's name given twice for one tag
+    TagFieldDiffers,  // medium, service or fluid not as on the tag's row before
+    NoPoints,         // a tag the project has not, without a row that gives a point
 };
 
 // The numbers a message quotes, so that a window can word the refusal in

@@ -10,11 +10,45 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 
 #include "Catalogues.h"
 #include "Export.h"
+#include "NumberText.h"
 #include "Table.h"
 #include "Workbench.h"
+
+namespace project {
+
+// A failure prints the conditions, each number to the last digit.
+void PrintTo(const OperatingPoint& point, std::ostream* out) {
+    const auto number = [&](std::string_view key, const std::optional<double>& value) {
+        if (value) *out << ' ' << key << '=' << kv::shortestText(*value, '.');
+    };
+    *out << "{" << point.name;
+    number("p1", point.p1_kPa);
+    number("p2", point.p2_kPa);
+    number("q", point.q_m3h);
+    number("qn", point.qn_Nm3h);
+    number("w", point.w_kgh);
+    number("t", point.t_C);
+    *out << (point.unknown.empty() ? "" : " +unknown keys") << "}";
+}
+
+void PrintTo(const Tag& tag, std::ostream* out) {
+    *out << tag.number << " " << tag.service.value_or("-") << " " << mediumKey(tag.medium) << " "
+         << tag.fluid.value_or("-");
+    for (const OperatingPoint& point : tag.points) PrintTo(point, out);
+}
+
+void PrintTo(const Project& project, std::ostream* out) {
+    for (const Tag& tag : project.tags) {
+        *out << "\n  ";
+        PrintTo(tag, out);
+    }
+}
+
+}  // namespace project
 
 namespace exchange {
 namespace {
@@ -41,11 +75,8 @@ std::string exportOf(const project::Project& project, char separator) {
 // What the file holds of a tag: its number, service, medium, fluid and
 // points.
 project::Tag conditions(const project::Tag& tag) {
-    return project::Tag{.number = tag.number,
-        .service = tag.service,
-        .medium = tag.medium,
-        .fluid = tag.fluid,
-        .points = tag.points};
+    return project::Tag{
+        .number = tag.number, .service = tag.service, .medium = tag.medium, .fluid = tag.fluid, .points = tag.points};
 }
 
 const Imported& imported(const ImportResult& result) {
@@ -64,8 +95,11 @@ TEST(Import, TheExportOfAProjectReadsBackToItsConditions) {
     // errors, but rows with their conditions.
     project.tags.push_back(project::Tag{.number = "FV-900",
         .service = "冷却水, \"B\" 泵",
-        .points = {{.name = "a", .p1_kPa = 2868.160035175649, .p2_kPa = 0.30000000000000004,
-                       .q_m3h = 5151.611070296864, .t_C = -0.1},
+        .points = {{.name = "a",
+                       .p1_kPa = 2868.160035175649,
+                       .p2_kPa = 0.30000000000000004,
+                       .q_m3h = 5151.611070296864,
+                       .t_C = -0.1},
             {.name = "b", .p1_kPa = 1e5, .p2_kPa = 2210.462439292309, .w_kgh = 4938.399567341487}}});
     std::vector<std::string> numbers;
     project::Project expected;
@@ -155,8 +189,7 @@ TEST(Import, ARefusedRowRefusesTheFile) {
         {"no tag", ",冷却水,liquid,,max,700,400,25,q,20\n", RefusalKind::NoTag, 3, "tag", "tag: required, but empty"},
         {"unknown medium", "FV-2,,oil,,max,700,400,25,q,20\n", RefusalKind::UnknownMedium, 3, "medium",
             "medium: must be liquid, gas or steam, not 'oil'"},
-        {"no p1", "FV-1,冷却水,liquid,,max,,400,25,q,20\n", RefusalKind::Missing, 3, "p1",
-            "p1: required, but empty"},
+        {"no p1", "FV-1,冷却水,liquid,,max,,400,25,q,20\n", RefusalKind::Missing, 3, "p1", "p1: required, but empty"},
         {"the other separator", "FV-1,冷却水,liquid,,max,\"700,5\",400,25,q,20\n", RefusalKind::BadNumber, 3, "p1",
             "p1: '700,5' is not a valid floating point value"},
         {"beyond double", "FV-1,冷却水,liquid,,max,1e400,400,25,q,20\n", RefusalKind::BadNumber, 3, "p1",
