@@ -35,10 +35,16 @@ struct Refused {
     Refusal refusal;
 };
 
+// The message names the field, when there is one.
+Refusal refusal(RefusalKind kind, std::size_t line, std::string_view field, std::string text, const std::string& what,
+    RefusalValues values = {}) {
+    std::string message = field.empty() ? what : std::string(field) + ": " + what;
+    return Refusal{kind, line, std::string(field), std::move(text), std::move(message), values};
+}
+
 [[noreturn]] void refuse(RefusalKind kind, std::size_t line, std::string_view field, std::string text,
     const std::string& what, RefusalValues values = {}) {
-    std::string message = field.empty() ? what : std::string(field) + ": " + what;
-    throw Refused{Refusal{kind, line, std::string(field), std::move(text), std::move(message), values}};
+    throw Refused{refusal(kind, line, field, std::move(text), what, values)};
 }
 
 std::string number(double value) { return kv::shortestText(value, '.'); }
@@ -213,13 +219,7 @@ struct Columns {
 
 Columns mapColumns(std::span<const std::string> headers, const Mapping& mapping, std::size_t line) {
     Columns columns;
-    const auto add = [&](auto... args) {
-        try {
-            refuse(args...);
-        } catch (const Refused& refused) {
-            columns.refusals.push_back(refused.refusal);
-        }
-    };
+    const auto add = [&](auto&&... args) { columns.refusals.push_back(refusal(args...)); };
     for (const auto& [header, field] : mapping) {
         const std::optional<std::size_t> index = fieldIndex(field);
         if (!index) {
@@ -248,7 +248,7 @@ Columns mapColumns(std::span<const std::string> headers, const Mapping& mapping,
 }
 
 Refusal malformed(std::size_t line, const std::string& problem) {
-    return Refusal{RefusalKind::Malformed, line, "", "", problem};
+    return refusal(RefusalKind::Malformed, line, "", "", problem);
 }
 
 // The tag's service from a cell: an empty one clears it, but a service
@@ -334,7 +334,7 @@ ImportResult importTags(
     try {
         const kvcli::CsvReader::Status header = reader.next();
         if (header == kvcli::CsvReader::Status::End)
-            return std::vector{Refusal{RefusalKind::NoHeader, 1, "", "", "the file holds no header"}};
+            return std::vector{refusal(RefusalKind::NoHeader, 1, "", "", "the file holds no header")};
         if (header == kvcli::CsvReader::Status::Malformed)
             return std::vector{malformed(reader.line(), reader.problem())};
         const std::vector<std::string> headers(reader.cells().begin(), reader.cells().end());
@@ -383,11 +383,11 @@ ImportResult importTags(
         const auto existing = std::find_if(
             project.tags.begin(), project.tags.end(), [&](const project::Tag& t) { return t.number == number; });
         if (existing == project.tags.end()) {
-            refusals.push_back(Refusal{RefusalKind::NoPoints, tag.line, "", number,
-                number + ": a tag the project has not needs a row with a point"});
+            refusals.push_back(refusal(RefusalKind::NoPoints, tag.line, "", number,
+                number + ": a tag the project has not needs a row with a point"));
         } else if (existing->medium != tag.medium) {
-            refusals.push_back(Refusal{RefusalKind::NoPoints, tag.line, "", number,
-                number + ": another medium needs the tag's points, and no row gives one"});
+            refusals.push_back(refusal(RefusalKind::NoPoints, tag.line, "", number,
+                number + ": another medium needs the tag's points, and no row gives one"));
         }
     }
     if (!refusals.empty()) {

@@ -137,12 +137,15 @@ TEST(Import, AnUpdatedTagKeepsWhatTheFileDoesNotHold) {
         "Tag No.,Duty,Fluid state,Case,Inlet,Outlet,Rate,Rate kind,Temp,Remark\n"
         "FV-101,循环水泵出口,liquid,max,690?5,250,380,q,85,new pump\n"
         "FV-102,旁路,gas,normal,1200,800,900,qn,20,\n"
-        "FV-101,循环水泵出口,liquid,normal,700,400,260?25,q,,\n";
+        "FV-101,循环水泵出口,liquid,normal,700,400,260?25,q,,\n"
+        // The export's row of a tag it could not size: no point, and an
+        // empty service, which is none.
+        "TV-301,,steam,,,,,,,cannot be sized\n";
     const Mapping mapping = {{"Tag No.", "tag"}, {"Duty", "service"}, {"Fluid state", "medium"}, {"Case", "point"},
         {"Inlet", "p1"}, {"Outlet", "p2"}, {"Rate", "flow"}, {"Rate kind", "flow_kind"}, {"Temp", "t"}};
     const Imported result = imported(importTags(project, text, mapping, '?'));
 
-    EXPECT_EQ(result.updated, std::vector<std::string>{"FV-101"});
+    EXPECT_EQ(result.updated, (std::vector<std::string>{"FV-101", "TV-301"}));
     EXPECT_EQ(result.added, std::vector<std::string>{"FV-102"});
     ASSERT_EQ(result.project.tags.size(), before.tags.size() + 1);
     const project::Tag& tag = result.project.tags[0];
@@ -160,8 +163,12 @@ TEST(Import, AnUpdatedTagKeepsWhatTheFileDoesNotHold) {
         {.name = "normal", .p1_kPa = 700, .p2_kPa = 400, .q_m3h = 260.25, .unknown = before.tags[0].points[1].unknown},
     };
     EXPECT_EQ(tag.points, points);
-    // The other tags as they were, the new one at the end.
-    for (std::size_t i = 1; i < before.tags.size(); ++i) EXPECT_EQ(result.project.tags[i], before.tags[i]);
+    // The other tags as they were, TV-301 without its service, the new one
+    // at the end.
+    EXPECT_EQ(result.project.tags[1], before.tags[1]);
+    project::Tag steam = before.tags[2];
+    steam.service.reset();
+    EXPECT_EQ(result.project.tags[2], steam);
     EXPECT_EQ(result.project.tags.back(),
         (project::Tag{.number = "FV-102",
             .service = "旁路",
@@ -221,6 +228,8 @@ TEST(Import, ARefusedRowRefusesTheFile) {
             "quote inside an unquoted cell"},
         {"a new tag without a point", "FV-9,,liquid,,,,,,,\n", RefusalKind::NoPoints, 3, "",
             "FV-9: a tag the project has not needs a row with a point"},
+        {"another medium without a point", "FV-101,,gas,,,,,,,\n", RefusalKind::NoPoints, 3, "",
+            "FV-101: another medium needs the tag's points, and no row gives one"},
     };
     const project::Project project = example();
     const Mapping mapping = proposeMapping(csvHeaders(kHeader));
