@@ -92,7 +92,9 @@ struct Refusal {
     // the header's for a fault of the mapping.
     std::size_t line = 0;
     std::string field;  // the import field at fault; empty when no one is
-    std::string text;   // the cell's text (the header's, the mapping's key); empty when none
+    // The cell's text; for a fault of the mapping the header (UnknownField:
+    // the field it names); empty when none.
+    std::string text;
     // English, with the field, without the line, no final full stop:
     // "p2: must be below p1 (500), not 600".
     std::string message;
