@@ -36,6 +36,12 @@ constexpr std::array kColumns = {
     Column{"error", "错误", false},
 };
 
+constexpr std::array kFlowKinds = {
+    FlowKind{"q", "q (m³/h)", &project::OperatingPoint::q_m3h},
+    FlowKind{"qn", "qn (Nm³/h, 0 ℃)", &project::OperatingPoint::qn_Nm3h},
+    FlowKind{"w", "w (kg/h)", &project::OperatingPoint::w_kgh},
+};
+
 // The cells are filled by key, so a row cannot put a value under another
 // column's header.
 class RowBuilder {
@@ -77,15 +83,11 @@ void conditionCells(RowBuilder& row, const project::OperatingPoint& point) {
     row.text("point", point.name);
     row.number("p1", exact(point.p1_kPa));
     row.number("p2", exact(point.p2_kPa));
-    if (point.q_m3h) {
-        row.number("flow", exact(*point.q_m3h));
-        row.text("flow_kind", "q (m³/h)");
-    } else if (point.qn_Nm3h) {
-        row.number("flow", exact(*point.qn_Nm3h));
-        row.text("flow_kind", "qn (Nm³/h, 0 ℃)");
-    } else if (point.w_kgh) {
-        row.number("flow", exact(*point.w_kgh));
-        row.text("flow_kind", "w (kg/h)");
+    for (const FlowKind& kind : kFlowKinds) {
+        if (!(point.*kind.member)) continue;
+        row.number("flow", exact(*(point.*kind.member)));
+        row.text("flow_kind", std::string(kind.text));
+        break;
     }
     if (point.t_C) row.number("t", exact(*point.t_C));
 }
@@ -93,6 +95,8 @@ void conditionCells(RowBuilder& row, const project::OperatingPoint& point) {
 }  // namespace
 
 std::span<const Column> columns() { return kColumns; }
+
+std::span<const FlowKind> flowKinds() { return kFlowKinds; }
 
 std::size_t columnIndex(std::string_view key) {
     for (std::size_t i = 0; i < kColumns.size(); ++i)

@@ -42,6 +42,16 @@ std::span<const Column> columns();
 // key that is not one.
 std::size_t columnIndex(std::string_view key);
 
+// The flows a point gives, each with the flow_kind cell of its rows.
+struct FlowKind {
+    std::string_view key;   // "qn": the project file's key
+    std::string_view text;  // "qn (Nm³/h, 0 ℃)": the cell, its unit beside
+    std::optional<double> project::OperatingPoint::*member;
+};
+
+// q, qn, w.
+std::span<const FlowKind> flowKinds();
+
 struct Cell {
     std::string text;              // the number with '.' as its separator
     std::optional<double> number;  // for a number: exactly the value `text` reads as

@@ -47,6 +47,12 @@ enum class Medium { Liquid, Gas, Steam };
 // The file's word: "liquid", "gas", "steam".
 std::string_view mediumKey(Medium medium);
 
+// Whether a point of this medium takes the flow of this key ("q", "qn",
+// "w"): a liquid's q or w, a gas's qn or w, steam's w; and the same in
+// words, "q or w".
+bool takesFlow(Medium medium, std::string_view flowKey);
+std::string_view flowsOf(Medium medium);
+
 // Values typed in place of the property tables' and the catalogue's, each
 // left out when not typed.
 struct Properties {

@@ -196,6 +196,8 @@ constexpr std::array<Flow, 3> kFlows = {{
     {"w", &OperatingPoint::w_kgh},
 }};
 
+}  // namespace
+
 std::string_view flowsOf(Medium medium) {
     switch (medium) {
     case Medium::Liquid:
@@ -219,6 +221,8 @@ bool takesFlow(Medium medium, std::string_view key) {
     }
     return false;
 }
+
+namespace {
 
 OperatingPoint readPoint(const Reader& reader, const Json& value, const Where& where, Medium medium) {
     ObjectReader in(reader, value, where);
