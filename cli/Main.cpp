@@ -84,8 +84,8 @@ standard output:
 one row per tag and point (one row without a point for a tag that cannot be
 sized); kv, cv, kvs, velocity (m/s, liquids) and mach (gas, steam) as the
 result line writes numbers, opening in % of travel with one decimal,
-warnings as words joined by ';' (velocity mach min-choked min-flashing
-kvs-margin above-kvs opening-max opening-min below-range).
+warnings as words joined by ';' (velocity mach noise min-choked
+min-flashing kvs-margin above-kvs opening-max opening-min below-range).
 With --xlsx OUT.xlsx and --export-csv OUT.csv the same rows also go, with
 every point's conditions beside them, to a spreadsheet file (one sheet, the
 header row frozen, numbers as numbers) and to CSV in UTF-8 with a byte

@@ -32,6 +32,8 @@ constexpr std::array kColumns = {
     Column{"opening", "开度 (%)", true},
     Column{"velocity", "出口流速 (m/s)", true},
     Column{"mach", "出口马赫数", true},
+    Column{"lpae", "距管壁 1 m 噪声 LpAe (dB(A))", true},
+    Column{"noise_regime", "噪声工况", false},
     Column{"warnings", "警告", false},
     Column{"error", "错误", false},
 };
@@ -63,12 +65,14 @@ private:
 
 std::string result(double value) { return kv::significantText(value, kv::kResultDigits, '.'); }
 
-// The opening in % of travel with one decimal.
-std::string percent(double travel) {
-    std::string text = kv::signedFixedText(travel * 100, 1, '.');
+std::string oneDecimal(double value) {
+    std::string text = kv::signedFixedText(value, 1, '.');
     if (!text.empty() && text.front() == '+') text.erase(0, 1);
     return text;
 }
+
+// The opening in % of travel with one decimal.
+std::string percent(double travel) { return oneDecimal(travel * 100); }
 
 std::string exact(double value) { return kv::shortestText(value, '.'); }
 
@@ -134,6 +138,12 @@ std::vector<Row> tagRows(const project::Tag& tag, const workbench::TagSizing& si
         if (point.opening) row.number("opening", percent(point.opening->travel));
         if (point.velocity_ms) row.number("velocity", result(*point.velocity_ms));
         if (point.mach) row.number("mach", result(*point.mach));
+        if (point.noise) {
+            row.number("lpae", oneDecimal(point.noise->lpae_dBA));
+            row.text("noise_regime", std::string(noise::regimeName(point.noise->regime)));
+        }
+        // The Kv stands; the noise's reason where it has none.
+        if (point.noiseError && point.result()) row.text("error", point.noiseError->message() + ".");
         std::string warnings;
         for (const workbench::Warning warning : point.warnings)
             (warnings += warnings.empty() ? "" : ";") += workbench::warningKey(warning);

@@ -79,6 +79,30 @@ TEST(Table, RowsHoldEveryPointsConditionsAndResults) {
     EXPECT_EQ(flat[columnIndex("error")].text.back(), '.');
 }
 
+TEST(Table, NoiseWithThePipesWallAndItsReasonWhereItHasNone) {
+    project::Tag liquid{.number = "FV-1", .medium = project::Medium::Liquid};
+    liquid.properties = {.rho_kgm3 = 1000, .pv_kPa = 2.3, .pc_kPa = 22064};
+    liquid.valve = project::ValveChoice{.type = "globe", .dn = 40, .catalogue = {}};
+    liquid.pipe = {.d2_mm = 52.5, .wall_mm = 3.9};
+    liquid.points = {{.name = "max", .p1_kPa = 500, .p2_kPa = 450, .q_m3h = 10},
+        // Flashing: beyond the prediction, not beyond the sizing.
+        {.name = "flash", .p1_kPa = 500, .p2_kPa = 2, .q_m3h = 20}};
+    const workbench::TagSizing sizing = workbench::sizeTag(liquid, ownCatalogue());
+    const std::vector<Row> rows = tagRows(liquid, sizing);
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_TRUE(sizing.points[0].noise);
+    const Cell& lpae = rows[0][columnIndex("lpae")];
+    ASSERT_TRUE(lpae.number);
+    EXPECT_NEAR(*lpae.number, sizing.points[0].noise->lpae_dBA, 0.05);
+    EXPECT_EQ(lpae.text.find('.'), lpae.text.size() - 2) << lpae.text;
+    EXPECT_EQ(rows[0][columnIndex("noise_regime")].text, "turbulent");
+    EXPECT_EQ(rows[0][columnIndex("error")], Cell{});
+    EXPECT_TRUE(rows[1][columnIndex("kv")].number);
+    EXPECT_EQ(rows[1][columnIndex("lpae")], Cell{});
+    ASSERT_TRUE(sizing.points[1].noiseError);
+    EXPECT_EQ(rows[1][columnIndex("error")].text, sizing.points[1].noiseError->message() + ".");
+}
+
 TEST(Table, GasPointsAndATagThatCannotBeSized) {
     project::Tag gas{.number = "PV-2", .medium = project::Medium::Gas, .fluid = "natural-gas"};
     gas.properties = {.fl = 0.9, .xt = 0.72};
