@@ -1,5 +1,9 @@
 #include "Export.h"
 
+#ifndef _WIN32
+#include <locale.h>
+#endif
+
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -13,6 +17,31 @@
 namespace exchange {
 
 namespace {
+
+// Debian's libxlsxwriter writes numbers by printf's %.16G: in a program that
+// took the user's locale (a Qt window), 1.5 would reach the sheet as "1,5".
+// This thread writes by the C locale's numbers while one lives; the
+// Windows build's library has its own locale-free converter.
+class NumbersInCLocale {
+public:
+#ifdef _WIN32
+    NumbersInCLocale() = default;
+#else
+    NumbersInCLocale()
+        : c_(newlocale(LC_NUMERIC_MASK, "C", duplocale(LC_GLOBAL_LOCALE))), old_(c_ ? uselocale(c_) : nullptr) {}
+    ~NumbersInCLocale() {
+        if (!c_) return;
+        uselocale(old_);
+        freelocale(c_);
+    }
+    NumbersInCLocale(const NumbersInCLocale&) = delete;
+    NumbersInCLocale& operator=(const NumbersInCLocale&) = delete;
+
+private:
+    locale_t c_;
+    locale_t old_;
+#endif
+};
 
 std::string utf8Name(const std::filesystem::path& file) {
     const std::u8string name = file.u8string();
@@ -105,6 +134,7 @@ void writeCsvFile(const std::filesystem::path& file, std::span<const Row> rows, 
 }
 
 void writeXlsxFile(const std::filesystem::path& file, std::span<const Row> rows) {
+    const NumbersInCLocale cLocale;
     writeAtomically(file, [&](const std::filesystem::path& temporary) {
         const std::string name = utf8Name(temporary);
         // The library would say on standard error why it cannot create the

@@ -33,10 +33,8 @@ void writeCsvFile(const std::filesystem::path& file, std::span<const Row> rows, 
 
 // Writes one sheet: the headers in bold, frozen above the rows, numbers as
 // numbers, each column as wide as its longest text. Throws ExportError.
-// Debian's libxlsxwriter writes numbers by printf's %.16G, so LC_NUMERIC
-// must be "C" (the command line keeps it so; a Qt program must put it back
-// after QApplication sets it from the environment); the Windows build's
-// writes them by its own locale-free converter.
+// Numbers are written by the C locale whatever the program's (Debian's
+// libxlsxwriter prints them by printf's %.16G: 16 significant digits).
 void writeXlsxFile(const std::filesystem::path& file, std::span<const Row> rows);
 
 }  // namespace exchange
