@@ -99,8 +99,7 @@ namespace {
 class Batch {
 public:
     Batch(std::istream& in, std::string_view inputName, std::ostream& out, std::ostream& err, char separator)
-        : reader_(in), inputName_(inputName), out_(out), err_(err), separator_(separator),
-          fields_([this](std::string_view suffix) { return std::string(field(suffix)); }, separator),
+        : reader_(in), inputName_(inputName), out_(out), err_(err), separator_(separator), fields_(texts_, separator),
           iecFields_([this](std::string_view suffix) { return std::string(field(suffix)); }) {
         columnOf_.fill(kNoColumn);
     }
@@ -137,6 +136,8 @@ private:
     std::size_t codeColumn_ = kNoColumn;
     std::array<std::size_t, kToolSuffixes.size()> columnOf_{};
     const std::string* row_ = nullptr;
+    // The row's texts of the eight's fields, read in place.
+    kv::FieldTexts texts_;
     kv::Fields fields_;
     iec::FieldReader iecFields_;
     std::string buffer_;
@@ -200,6 +201,8 @@ void Batch::answer(std::span<const std::string> cells) {
         buffer_ += ",,\n";
         return;
     }
+    for (std::size_t i = 0; i < texts_.size(); ++i)
+        texts_[i] = columnOf_[i] == kNoColumn ? std::string_view() : std::string_view(cells[columnOf_[i]]);
     try {
         const kv::Result result = calc->run(fields_);
         appendCsvCell(buffer_, result.text);
