@@ -1,6 +1,8 @@
 #include "WaterDetail.h"
 
+#include <array>
 #include <cmath>
+#include <iterator>
 
 namespace water {
 
@@ -121,19 +123,37 @@ Gibbs idealPart(double pi, double tau) {
 // IF97 eq. 17: gamma^r = sum ni pi^Ii (tau - 0.5)^Ji, and its derivatives.
 // The sums carry pi^I and (tau - 0.5)^J; the divisions by pi and tau - 0.5
 // that differentiation brings are done once, at the end.
+//
+// The integer factors of the derivatives are exact as doubles, so taking them
+// from a table formed once gives the same products as forming them per term.
+struct ResidualFactors {
+    int I, J;
+    double n, i, ii, j, jj, ij;  // I, I(I − 1), J, J(J − 1), IJ
+};
+
+constexpr auto residualFactors = [] {
+    std::array<ResidualFactors, std::size(residual)> t{};
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        const IJnRow& row = residual[k];
+        t[k] = {row.I, row.J, row.n, static_cast<double>(row.I), static_cast<double>(row.I * (row.I - 1)),
+            static_cast<double>(row.J), static_cast<double>(row.J * (row.J - 1)), static_cast<double>(row.I * row.J)};
+    }
+    return t;
+}();
+
 Gibbs residualPart(double pi, double tau) {
     const double t = tau - 0.5;
     const Powers<maxI> piTo(pi);
     const Powers<maxJ> tTo(t);
     Gibbs r;
-    for (const IJnRow& row : residual) {
+    for (const ResidualFactors& row : residualFactors) {
         const double term = row.n * piTo.of[row.I] * tTo.of[row.J];
         r.g += term;
-        r.g_p += row.I * term;
-        r.g_pp += row.I * (row.I - 1) * term;
-        r.g_t += row.J * term;
-        r.g_tt += row.J * (row.J - 1) * term;
-        r.g_pt += row.I * row.J * term;
+        r.g_p += row.i * term;
+        r.g_pp += row.ii * term;
+        r.g_t += row.j * term;
+        r.g_tt += row.jj * term;
+        r.g_pt += row.ij * term;
     }
     r.g_p /= pi;
     r.g_pp /= pi * pi;
