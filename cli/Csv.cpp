@@ -6,10 +6,17 @@
 namespace kvcli {
 
 namespace {
-// What a reader keeps between records: at most about a megabyte, enough for
-// every cell of a usual row to be reused without an allocation.
-constexpr std::size_t kKeptCells = 256;
+// What a reader keeps between records: at most about a megabyte (with
+// kKeptCells), enough for every cell of a usual row to be reused without an
+// allocation.
 constexpr std::size_t kKeptCellCapacity = 4096;
+
+// The bytes that end an unquoted cell's text, one look-up per byte.
+constexpr auto kEndsPlainText = [] {
+    std::array<bool, 256> table{};
+    for (const unsigned char c : {',', '"', '\r', '\n'}) table[c] = true;
+    return table;
+}();
 }  // namespace
 
 CsvReader::CsvReader(std::istream& in, std::size_t bufferSize)
@@ -61,13 +68,6 @@ bool CsvReader::takeLineEnd() {
     return *pos_ == '\r' && takeCrLineEnd();
 }
 
-std::string& CsvReader::newCell() {
-    if (count_ == cells_.size()) cells_.emplace_back();
-    std::string& cell = cells_[count_++];
-    cell.clear();
-    return cell;
-}
-
 void CsvReader::skipRestOfLine() {
     while (available()) {
         const auto* lf = static_cast<const char*>(std::memchr(pos_, '\n', static_cast<std::size_t>(end_ - pos_)));
@@ -86,8 +86,11 @@ std::size_t CsvReader::keptCapacity() const {
     return total;
 }
 
-// Only the last record's cells can have grown past the bounds.
+// Only the last record's cells can have grown past the bounds, and only
+// when one of them was long or they were many.
 void CsvReader::releaseGrownCells() {
+    if (!mayHaveGrown_) return;
+    mayHaveGrown_ = false;
     for (std::size_t i = 0; i < count_; ++i)
         if (cells_[i].capacity() > kKeptCellCapacity) std::string().swap(cells_[i]);
     if (cells_.size() > kKeptCells) cells_.resize(kKeptCells);
@@ -111,6 +114,7 @@ CsvReader::CellEnd CsvReader::readQuotedCell(std::string& cell) {
         const char* stop = quote ? quote : end_;
         lineNo_ += static_cast<std::size_t>(std::count(pos_, stop, '\n'));
         cell.append(pos_, static_cast<std::size_t>(stop - pos_));
+        mayHaveGrown_ |= cell.capacity() > kKeptCellCapacity;
         pos_ = stop;
         if (!quote) continue;
         ++pos_;
@@ -133,8 +137,9 @@ CsvReader::CellEnd CsvReader::readQuotedCell(std::string& cell) {
 CsvReader::CellEnd CsvReader::readPlainCell(std::string& cell) {
     for (;;) {
         const char* p = pos_;
-        while (p != end_ && *p != ',' && *p != '"' && *p != '\n' && *p != '\r') ++p;
+        while (p != end_ && !kEndsPlainText[static_cast<unsigned char>(*p)]) ++p;
         cell.append(pos_, static_cast<std::size_t>(p - pos_));
+        mayHaveGrown_ |= cell.capacity() > kKeptCellCapacity;
         pos_ = p;
         if (p == end_) {
             if (!fill()) return CellEnd::Record;

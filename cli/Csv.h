@@ -62,7 +62,15 @@ private:
     bool ensure(std::size_t n);
     bool takeCrLineEnd();
     bool takeLineEnd();
-    std::string& newCell();
+    std::string& newCell() {
+        if (count_ == cells_.size()) {
+            cells_.emplace_back();
+            mayHaveGrown_ |= cells_.size() > kKeptCells;
+        }
+        std::string& cell = cells_[count_++];
+        cell.clear();
+        return cell;
+    }
     void skipRestOfLine();
     void releaseGrownCells();
     bool skipBlankLines();
@@ -82,6 +90,9 @@ private:
     // bounds: long cells at ever new places must not add up over a long input.
     std::vector<std::string> cells_;
     std::size_t count_ = 0;
+    // Set when a cell grew past its bound or the cells past theirs.
+    bool mayHaveGrown_ = false;
+    static constexpr std::size_t kKeptCells = 256;
     std::string problem_;
 };
 
