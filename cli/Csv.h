@@ -118,4 +118,29 @@ inline void appendCsvCell(std::string& out, std::string_view cell) {
     }
 }
 
+// Appends each cell and a comma after it, as appendCsvCell would. A record
+// whose cells all are plain, as most are, is copied in one go.
+inline void appendCsvCellsWithCommas(std::string& out, std::span<const std::string> cells) {
+    std::size_t size = 0;
+    bool plain = true;
+    for (const std::string& cell : cells) {
+        size += cell.size() + 1;
+        for (const char c : cell) plain &= !detail::kNeedsQuotes[static_cast<unsigned char>(c)];
+    }
+    if (!plain) {
+        for (const std::string& cell : cells) {
+            appendCsvCell(out, cell);
+            out += ',';
+        }
+        return;
+    }
+    const std::size_t at = out.size();
+    out.resize(at + size);
+    char* p = out.data() + at;
+    for (const std::string& cell : cells) {
+        for (const char c : cell) *p++ = c;
+        *p++ = ',';
+    }
+}
+
 }  // namespace kvcli

@@ -184,10 +184,7 @@ bool Batch::readHeader() {
 }
 
 void Batch::answer(std::span<const std::string> cells) {
-    for (const std::string& cell : cells) {
-        appendCsvCell(buffer_, cell);
-        buffer_ += ',';
-    }
+    appendCsvCellsWithCommas(buffer_, cells);
     const std::string& code = cells[codeColumn_];
     row_ = cells.data();
     const kv::Calculation* calc = kv::findCalculation(code);

@@ -179,6 +179,29 @@ TEST(CsvWriter, QuotesOnlyWhenNeeded) {
     }
 }
 
+// The record at once writes what the cells one by one write, whether the
+// record is copied whole (all plain) or some cell needs quotes.
+TEST(CsvWriter, CellsWithCommasAsEachCellAlone) {
+    const std::vector<std::vector<std::string>> records = {
+        {},
+        {""},
+        {"0", "nlkv", "500", "", "1.25", ""},
+        {"a", "b,c", "d"},
+        {"\"", "", "x\r"},
+        {"阻塞流动", "\n"},
+    };
+    for (const auto& record : records) {
+        std::string oneByOne = "x,";
+        for (const std::string& cell : record) {
+            appendCsvCell(oneByOne, cell);
+            oneByOne += ',';
+        }
+        std::string atOnce = "x,";
+        appendCsvCellsWithCommas(atOnce, record);
+        EXPECT_EQ(atOnce, oneByOne);
+    }
+}
+
 TEST(CsvWriter, WhatItWritesReadsBackUnchanged) {
     const std::vector<std::string> cells = {"", " a ", "b,c", "\"", "d\r\ne", "\r", "\xff", ","};
     std::string text;
