@@ -34,8 +34,6 @@ std::string allCodes() {
     return text;
 }
 
-const std::string kEmpty;
-
 }  // namespace
 
 int runSingle(std::string_view code, std::span<const std::string> assignments, bool details, char separator,
@@ -107,14 +105,14 @@ public:
     int run();
 
 private:
-    const std::string& field(std::string_view suffix) const {
+    std::string_view field(std::string_view suffix) const {
         const int index = toolFieldIndex(suffix);
         const std::size_t column = index < 0 ? kNoColumn : columnOf_[index];
-        return column == kNoColumn ? kEmpty : row_[column];
+        return column == kNoColumn ? std::string_view() : row_[column];
     }
 
     bool readHeader();
-    void answer(std::span<const std::string> cells);
+    void answer(std::span<const std::string_view> cells);
     void report(std::size_t line, std::string_view message) {
         err_ << "kvcalc-cli: " << inputName_ << ": line " << line << ": " << message << '\n';
     }
@@ -135,7 +133,7 @@ private:
     std::size_t columns_ = 0;
     std::size_t codeColumn_ = kNoColumn;
     std::array<std::size_t, kToolSuffixes.size()> columnOf_{};
-    const std::string* row_ = nullptr;
+    const std::string_view* row_ = nullptr;
     // The row's texts of the eight's fields, read in place.
     kv::FieldTexts texts_;
     kv::Fields fields_;
@@ -157,7 +155,7 @@ bool Batch::readHeader() {
     const auto header = reader_.cells();
     columns_ = header.size();
     for (std::size_t column = 0; column < header.size(); ++column) {
-        const std::string& name = header[column];
+        const std::string_view name = header[column];
         std::size_t* slot = nullptr;
         if (name == "code") {
             slot = &codeColumn_;
@@ -166,7 +164,7 @@ bool Batch::readHeader() {
         }
         if (!slot) continue;
         if (*slot != kNoColumn) {
-            report(reader_.line(), "the header names column '" + name + "' twice");
+            report(reader_.line(), "the header names column '" + std::string(name) + "' twice");
             return false;
         }
         *slot = column;
@@ -175,7 +173,7 @@ bool Batch::readHeader() {
         report(reader_.line(), "the header has no 'code' column");
         return false;
     }
-    for (const std::string& name : header) {
+    for (const std::string_view name : header) {
         appendCsvCell(buffer_, name);
         buffer_ += ',';
     }
@@ -183,9 +181,9 @@ bool Batch::readHeader() {
     return true;
 }
 
-void Batch::answer(std::span<const std::string> cells) {
+void Batch::answer(std::span<const std::string_view> cells) {
     appendCsvCellsWithCommas(buffer_, cells);
-    const std::string& code = cells[codeColumn_];
+    const std::string_view code = cells[codeColumn_];
     row_ = cells.data();
     const kv::Calculation* calc = kv::findCalculation(code);
     if (!calc) {
@@ -194,12 +192,12 @@ void Batch::answer(std::span<const std::string> cells) {
             return;
         }
         buffer_ += ',';
-        appendCsvCell(buffer_, "unknown calculation code '" + code + "'");
+        appendCsvCell(buffer_, "unknown calculation code '" + std::string(code) + "'");
         buffer_ += ",,\n";
         return;
     }
     for (std::size_t i = 0; i < texts_.size(); ++i)
-        texts_[i] = columnOf_[i] == kNoColumn ? std::string_view() : std::string_view(cells[columnOf_[i]]);
+        texts_[i] = columnOf_[i] == kNoColumn ? std::string_view() : cells[columnOf_[i]];
     try {
         const kv::Result result = calc->run(fields_);
         appendCsvCell(buffer_, result.text);

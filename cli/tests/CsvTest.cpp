@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kvcli {
@@ -28,7 +29,7 @@ std::string readAll(const std::string& input, std::size_t bufferSize) {
             }
             text += '[';
             bool first = true;
-            for (const std::string& cell : reader.cells()) {
+            for (const std::string_view cell : reader.cells()) {
                 if (!first) text += '|';
                 first = false;
                 for (const char c : cell) {
@@ -197,7 +198,8 @@ TEST(CsvWriter, CellsWithCommasAsEachCellAlone) {
             oneByOne += ',';
         }
         std::string atOnce = "x,";
-        appendCsvCellsWithCommas(atOnce, record);
+        const std::vector<std::string_view> views(record.begin(), record.end());
+        appendCsvCellsWithCommas(atOnce, views);
         EXPECT_EQ(atOnce, oneByOne);
     }
 }
