@@ -10,6 +10,16 @@ namespace {
 // that one wide record does not hold its storage to the end of the input.
 constexpr std::size_t kKeptCells = 4096;
 
+// What a byte is to a plain line: text, a comma, or a quote or CR, which
+// only the full reading takes.
+enum class Plain : unsigned char { Text, Comma, Other };
+constexpr auto kPlainLine = [] {
+    std::array<Plain, 256> table{};
+    table[','] = Plain::Comma;
+    table['"'] = table['\r'] = Plain::Other;
+    return table;
+}();
+
 // The bytes that end an unquoted cell's text, one look-up per byte.
 constexpr auto kEndsPlainText = [] {
     std::array<bool, 256> table{};
@@ -168,6 +178,31 @@ CsvReader::CellEnd CsvReader::readPlainCell(std::size_t& stop) {
     }
 }
 
+// Most records are one line of plain cells, whole in the buffer: split at
+// its commas in one pass. False, with nothing read, for any other record.
+bool CsvReader::readPlainLine() {
+    const char* data = buffer_.data();
+    const auto* lf = static_cast<const char*>(std::memchr(data + at_, '\n', end_ - at_));
+    if (!lf) return false;
+    const std::size_t lineEnd = static_cast<std::size_t>(lf - data);
+    std::size_t cellStart = at_;
+    for (std::size_t p = at_; p < lineEnd; ++p) {
+        const Plain kind = kPlainLine[static_cast<unsigned char>(data[p])];
+        if (kind == Plain::Text) continue;
+        if (kind == Plain::Other) {
+            cells_.clear();
+            return false;
+        }
+        cells_.emplace_back(data + cellStart, p - cellStart);
+        cellStart = p + 1;
+    }
+    cells_.emplace_back(data + cellStart, lineEnd - cellStart);
+    plainRecord_ = std::string_view(data + at_, lineEnd - at_);
+    at_ = lineEnd + 1;
+    ++lineNo_;
+    return true;
+}
+
 CsvReader::Status CsvReader::next() {
     if (!started_) {
         started_ = true;
@@ -176,8 +211,10 @@ CsvReader::Status CsvReader::next() {
     shrinkAfterLongRecord();
     spans_.clear();
     cells_.clear();
+    plainRecord_ = {};
     if (!skipBlankLines()) return Status::End;
     recordLine_ = lineNo_;
+    if (readPlainLine()) return Status::Record;
 
     for (;;) {
         const std::size_t cellStart = at_ - start_;

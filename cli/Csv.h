@@ -46,6 +46,11 @@ public:
     // The cells lie in the reader's own buffer, a quoted cell's doubled
     // quotes already undone in place: no cell is copied.
     std::span<const std::string_view> cells() const { return cells_; }
+    // The last record's bytes as they came, without the line end, when they
+    // are plain: one line with no quote and no CR, so its cells are the
+    // pieces between its commas and none needs quotes. Else empty (a record
+    // is never empty text: blank lines are no records).
+    std::string_view plainRecord() const { return plainRecord_; }
     // The physical line on which the last record (or malformed one) started.
     std::size_t line() const { return recordLine_; }
     // Why the last record was malformed.
@@ -70,6 +75,7 @@ private:
     bool takeLineEnd();
     void skipRestOfLine();
     bool skipBlankLines();
+    bool readPlainLine();
     void shrinkAfterLongRecord();
     CellEnd readQuotedCell(std::size_t& length);
     CellEnd readPlainCell(std::size_t& stop);
@@ -91,6 +97,7 @@ private:
     // length, made views once the record is whole.
     std::vector<std::pair<std::size_t, std::size_t>> spans_;
     std::vector<std::string_view> cells_;
+    std::string_view plainRecord_;
     std::string problem_;
 };
 

@@ -182,7 +182,13 @@ bool Batch::readHeader() {
 }
 
 void Batch::answer(std::span<const std::string_view> cells) {
-    appendCsvCellsWithCommas(buffer_, cells);
+    // A plain record's cells, each with its comma, are its own bytes.
+    if (const std::string_view plain = reader_.plainRecord(); !plain.empty()) {
+        buffer_ += plain;
+        buffer_ += ',';
+    } else {
+        appendCsvCellsWithCommas(buffer_, cells);
+    }
     const std::string_view code = cells[codeColumn_];
     row_ = cells.data();
     const kv::Calculation* calc = kv::findCalculation(code);

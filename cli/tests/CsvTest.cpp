@@ -27,6 +27,14 @@ std::string readAll(const std::string& input, std::size_t bufferSize) {
                 text += "malformed";
                 continue;
             }
+            // A plain record's own bytes are its cells joined by commas.
+            if (const std::string_view plain = reader.plainRecord(); !plain.empty()) {
+                std::string joined;
+                for (const std::string_view cell : reader.cells()) (joined += cell) += ',';
+                joined.pop_back();
+                EXPECT_EQ(plain, joined) << "line " << reader.line();
+                EXPECT_EQ(plain.find_first_of("\"\r\n"), std::string_view::npos) << "line " << reader.line();
+            }
             text += '[';
             bool first = true;
             for (const std::string_view cell : reader.cells()) {
@@ -118,6 +126,19 @@ TEST(CsvReader, UnterminatedQuoteStopsAtTheLineWhereItsRecordStarts) {
         {"a doubled quote does not close", "a\n\"b\"\"\n", "1:[a] error 2"},
     };
     for (const auto& row : rows) expectReads(row);
+}
+
+// Which records are given as their own bytes: one line of plain cells; not
+// one with a quote or a CR, and not one the buffer cuts.
+TEST(CsvReader, PlainRecordsAreTheirOwnBytes) {
+    std::istringstream in("a,,b\n\"c\",d\ne\rf\ng,h\r\n,\nxxxxxxxxxx,y\nlast");
+    CsvReader reader(in, 8);
+    const char* const expected[] = {"a,,b", "", "", "", ",", "", ""};
+    for (const char* plain : expected) {
+        ASSERT_EQ(reader.next(), CsvReader::Status::Record) << plain;
+        EXPECT_EQ(reader.plainRecord(), plain) << "line " << reader.line();
+    }
+    EXPECT_EQ(reader.next(), CsvReader::Status::End);
 }
 
 TEST(CsvReader, StorageKeptBetweenRecordsDoesNotAddUp) {
