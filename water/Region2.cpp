@@ -1,5 +1,6 @@
 #include "WaterDetail.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <iterator>
@@ -101,13 +102,20 @@ constexpr int maxI = 24;
 constexpr int maxJ = 58;
 
 // IF97 eq. 16: gamma° = ln pi + sum n°i tau^J°i, and its derivatives.
+// tau^J is the product of |J| factors tau (or 1/tau) taken one after the
+// other, the same products whether formed per row or once for all rows.
 Gibbs idealPart(double pi, double tau) {
     Gibbs o;
     const double inverse = 1.0 / tau;
+    constexpr int lowestJ = -5, highestJ = 3;
+    static_assert(std::all_of(
+        std::begin(ideal), std::end(ideal), [](const JnRow& row) { return row.J >= lowestJ && row.J <= highestJ; }));
+    double powers[highestJ - lowestJ + 1];  // tau^J at J − lowestJ
+    powers[-lowestJ] = 1.0;
+    for (int J = 1; J <= highestJ; ++J) powers[J - lowestJ] = powers[J - 1 - lowestJ] * tau;
+    for (int J = -1; J >= lowestJ; --J) powers[J - lowestJ] = powers[J + 1 - lowestJ] * inverse;
     for (const JnRow& row : ideal) {
-        double power = 1.0;  // tau^J
-        for (int k = 0; k < row.J; ++k) power *= tau;
-        for (int k = 0; k > row.J; --k) power *= inverse;
+        const double power = powers[row.J - lowestJ];
         o.g += row.n * power;
         o.g_t += row.n * row.J * power;
         o.g_tt += row.n * row.J * (row.J - 1) * power;
