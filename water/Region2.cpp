@@ -134,17 +134,24 @@ Gibbs idealPart(double pi, double tau) {
 //
 // The integer factors of the derivatives are exact as doubles, so taking them
 // from a table formed once gives the same products as forming them per term.
+// The six sums go in pairs, two lanes to an operation: {1, I}, {I(I − 1), J},
+// {J(J − 1), IJ} times the term, and 1·term is the term itself, so every lane
+// is the very product and sum it would be alone.
+using Pair = double __attribute__((vector_size(16)));
+
 struct ResidualFactors {
     int I, J;
-    double n, i, ii, j, jj, ij;  // I, I(I − 1), J, J(J − 1), IJ
+    double n;
+    Pair gAndP, ppAndT, ttAndPT;
 };
 
 constexpr auto residualFactors = [] {
     std::array<ResidualFactors, std::size(residual)> t{};
     for (std::size_t k = 0; k < t.size(); ++k) {
         const IJnRow& row = residual[k];
-        t[k] = {row.I, row.J, row.n, static_cast<double>(row.I), static_cast<double>(row.I * (row.I - 1)),
-            static_cast<double>(row.J), static_cast<double>(row.J * (row.J - 1)), static_cast<double>(row.I * row.J)};
+        t[k] = {row.I, row.J, row.n, Pair{1.0, static_cast<double>(row.I)},
+            Pair{static_cast<double>(row.I * (row.I - 1)), static_cast<double>(row.J)},
+            Pair{static_cast<double>(row.J * (row.J - 1)), static_cast<double>(row.I * row.J)}};
     }
     return t;
 }();
@@ -153,16 +160,21 @@ Gibbs residualPart(double pi, double tau) {
     const double t = tau - 0.5;
     const Powers<maxI> piTo(pi);
     const Powers<maxJ> tTo(t);
-    Gibbs r;
+    Pair gAndP{0.0, 0.0}, ppAndT{0.0, 0.0}, ttAndPT{0.0, 0.0};
     for (const ResidualFactors& row : residualFactors) {
         const double term = row.n * piTo.of[row.I] * tTo.of[row.J];
-        r.g += term;
-        r.g_p += row.i * term;
-        r.g_pp += row.ii * term;
-        r.g_t += row.j * term;
-        r.g_tt += row.jj * term;
-        r.g_pt += row.ij * term;
+        const Pair terms{term, term};
+        gAndP += row.gAndP * terms;
+        ppAndT += row.ppAndT * terms;
+        ttAndPT += row.ttAndPT * terms;
     }
+    Gibbs r;
+    r.g = gAndP[0];
+    r.g_p = gAndP[1];
+    r.g_pp = ppAndT[0];
+    r.g_t = ppAndT[1];
+    r.g_tt = ttAndPT[0];
+    r.g_pt = ttAndPT[1];
     r.g_p /= pi;
     r.g_pp /= pi * pi;
     r.g_t /= t;
