@@ -1,5 +1,6 @@
 // One calculation from field texts to result text, for each code: the
-// worked example of its page, read through a reader as the window reads.
+// worked example of its page, its texts read in place as the batch reads
+// them, and (CODE/reader) asked of a reader as the window reads.
 //   build/dev/bench/kvcalc_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 
 #include <benchmark/benchmark.h>
@@ -31,7 +32,23 @@ const Example kExamples[] = {
     {"ngrqt", {{{"p1", "400"}, {"p2", "100"}, {"gs", "500"}, {"tsh", "100"}, {"fl", "0.9"}}}},
 };
 
+// Texts read in place, as the batch reads a row's cells.
 void calculation(benchmark::State& state, const Example& example) {
+    const kv::Calculation* calc = kv::findCalculation(example.code);
+    kv::FieldTexts texts;
+    for (const auto& [name, text] : example.texts)
+        if (!name.empty()) texts[static_cast<std::size_t>(kv::fieldIndex(name))] = text;
+    // A fresh page every time, as every row starts from the field texts.
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(texts);
+        const kv::Fields fields(texts, '.');
+        kv::Result result = calc->run(fields);
+        benchmark::DoNotOptimize(result);
+    }
+}
+
+// Texts asked of a reader at every read, each a copy, as the window reads.
+void throughReader(benchmark::State& state, const Example& example) {
     const kv::Calculation* calc = kv::findCalculation(example.code);
     std::array<std::string, kv::kFieldSuffixes.size()> texts;
     for (const auto& [name, text] : example.texts)
@@ -39,7 +56,6 @@ void calculation(benchmark::State& state, const Example& example) {
     const auto reader = [&texts](std::string_view suffix) {
         return texts[static_cast<std::size_t>(kv::fieldIndex(suffix))];
     };
-    // A fresh page every time, as every click starts from the field texts.
     for (auto _ : state) {
         const kv::Fields fields(reader, '.');
         kv::Result result = calc->run(fields);
@@ -49,6 +65,8 @@ void calculation(benchmark::State& state, const Example& example) {
 
 const bool registered = [] {
     for (const Example& example : kExamples) benchmark::RegisterBenchmark(example.code, calculation, example);
+    for (const Example& example : kExamples)
+        benchmark::RegisterBenchmark((std::string(example.code) + "/reader").c_str(), throughReader, example);
     return true;
 }();
 
@@ -57,7 +75,11 @@ const bool registered = [] {
 namespace {
 
 void parse(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(kv::StrToFloat("1.25", '.'));
+    std::string_view text = "1.25";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(text);
+        benchmark::DoNotOptimize(kv::StrToFloat(text, '.'));
+    }
 }
 BENCHMARK(parse);
 

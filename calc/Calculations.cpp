@@ -31,20 +31,7 @@ const std::array<Calculation, 8> kCalculations{{
 
 }  // namespace
 
-// Called for every field a calculation reads: the suffixes are at most three
-// bytes, so comparing them in place beats a memcmp call per candidate.
-int fieldIndex(std::string_view suffix) {
-    if (suffix.empty() || suffix.size() > 3) return -1;
-    const char a = suffix[0];
-    const char b = suffix.size() > 1 ? suffix[1] : '\0';
-    for (std::size_t i = 0; i < kFieldSuffixes.size(); ++i) {
-        const std::string_view known = kFieldSuffixes[i];
-        if (known.size() == suffix.size() && known[0] == a &&
-            (known.size() == 1 || (known[1] == b && (known.size() == 2 || known[2] == suffix[2]))))
-            return static_cast<int>(i);
-    }
-    return -1;
-}
+Extended Fields::readThroughReader(std::string_view suffix) const { return StrToFloat(reader_(suffix), separator_); }
 
 Result Calculation::run(const Fields& f) const {
     const KvAndState answer = formula(f);

@@ -34,22 +34,50 @@ namespace kv {
 inline constexpr std::array<std::string_view, 12> kFieldSuffixes = {
     "p1", "p2", "q", "r", "fl", "pc", "pv", "qn", "rn", "t", "gs", "tsh"};
 
-// Index into kFieldSuffixes, or -1.
-int fieldIndex(std::string_view suffix);
+// Index into kFieldSuffixes, or -1. Inline, so that a formula's read of a
+// named field can find its index when it is compiled. The suffixes are at
+// most three bytes, so comparing them in place beats a memcmp call per
+// candidate where the suffix is known only at run time.
+constexpr int fieldIndex(std::string_view suffix) {
+    if (suffix.empty() || suffix.size() > 3) return -1;
+    const char a = suffix[0];
+    const char b = suffix.size() > 1 ? suffix[1] : '\0';
+    for (std::size_t i = 0; i < kFieldSuffixes.size(); ++i) {
+        const std::string_view known = kFieldSuffixes[i];
+        if (known.size() == suffix.size() && known[0] == a &&
+            (known.size() == 1 || (known[1] == b && (known.size() == 2 || known[2] == suffix[2]))))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
 
 // Returns the current text of the page's field with this suffix ("p1", "fl").
 using FieldReader = std::function<std::string(std::string_view suffix)>;
 
-// A page's fields as the calculations see them: every read converts.
+// A page's field texts, by the index of their suffix in kFieldSuffixes.
+using FieldTexts = std::array<std::string_view, kFieldSuffixes.size()>;
+
+// A page's fields as the calculations see them: every read converts. The
+// window's fields are asked through a reader at each read; texts already at
+// hand (a CSV row's cells) are read in place, with no copy and no call.
 class Fields {
 public:
     Fields(FieldReader reader, char decimalSeparator) : reader_(std::move(reader)), separator_(decimalSeparator) {}
+    // The texts must outlive the Fields; their changes are seen by later reads.
+    Fields(const FieldTexts& texts, char decimalSeparator) : texts_(&texts), separator_(decimalSeparator) {}
 
-    Extended read(std::string_view suffix) const { return StrToFloat(reader_(suffix), separator_); }
+    Extended read(std::string_view suffix) const {
+        if (!texts_) return readThroughReader(suffix);
+        const int index = fieldIndex(suffix);
+        return StrToFloat(index < 0 ? std::string_view() : (*texts_)[static_cast<std::size_t>(index)], separator_);
+    }
     char separator() const { return separator_; }
 
 private:
+    Extended readThroughReader(std::string_view suffix) const;
+
     FieldReader reader_;
+    const FieldTexts* texts_ = nullptr;
     char separator_;
 };
 

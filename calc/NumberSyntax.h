@@ -13,6 +13,10 @@
 // once by the power of ten that the exponent less the fraction digits gives.
 // A value that overflows rejects the text; one that underflows is 0 or a
 // denormal.
+//
+// Most texts are a few digits with perhaps a separator and more digits
+// ("400", "1.25"): those take a short path that forms the same integer and
+// the same exact power, so the same one rounding, as the full syntax.
 
 #include <string_view>
 
@@ -22,5 +26,11 @@ namespace kv {
 
 // Throws EConvertError quoting the whole text.
 Extended StrToFloat(std::string_view text, char decimalSeparator);
+
+namespace detail {
+// The full syntax alone, without the short path: StrToFloat must agree with
+// it on every text, bit for bit and error for error.
+Extended fullSyntax(std::string_view text, char decimalSeparator);
+}  // namespace detail
 
 }  // namespace kv

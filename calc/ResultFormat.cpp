@@ -1,6 +1,7 @@
 #include "ResultFormat.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -49,24 +50,32 @@ std::string exponentForm(bool negative, const Decimal& d, char separator) {
     return text;
 }
 
-std::string fixedText(bool negative, std::uint64_t hundredths, char separator) {
-    char digits[24];
-    int n = 0;
+// A fixed text's characters, at most 32 of them, written from the right so
+// that the text ends at `end`: two decimals, the separator, the integer
+// part, a minus unless the text is all zeros, then spaces up to five
+// characters. Returns where the text starts.
+char* writeFixed(bool negative, std::uint64_t hundredths, char separator, char* end) {
+    char* p = end;
+    const bool zero = hundredths == 0;
+    for (int i = 0; i < 2; ++i, hundredths /= 10) *--p = static_cast<char>('0' + hundredths % 10);
+    *--p = separator;
     do {
-        digits[n++] = static_cast<char>('0' + hundredths % 10);
+        *--p = static_cast<char>('0' + hundredths % 10);
         hundredths /= 10;
-    } while (hundredths > 0 || n < 3);
-    const bool zero = n == 3 && digits[0] == '0' && digits[1] == '0' && digits[2] == '0';
-    std::string text;
-    text.reserve(8);
-    if (negative && !zero) text += '-';
-    while (n > 2) text += digits[--n];
-    text += separator;
-    text += digits[1];
-    text += digits[0];
-    if (text.size() < 5) text.insert(0, 5 - text.size(), ' ');
-    return text;
+    } while (hundredths > 0);
+    if (negative && !zero) *--p = '-';
+    while (end - p < 5) *--p = ' ';
+    return p;
 }
+
+// 2^-n: multiplying by it is exact, as ldexp would be, and faster than a
+// division.
+constexpr auto kTwoToMinus = [] {
+    std::array<long double, 64 - 10> t{};
+    long double p = 1;
+    for (long double& v : t) v = p, p /= 2;
+    return t;
+}();
 
 // 10^n for the small range the fast path needs, n in [-50, 0].
 long double tenToThe(int n) {
@@ -82,15 +91,19 @@ long double tenToThe(int n) {
 // Below 10^13 the 18th significant digit lies below the thousandths, so the
 // first rounding can change the third decimal only by a carry from a run of
 // nines. Away from that, the third decimal of the exact value decides, and
-// exact integer arithmetic on the single's bits finds it. Returns false
-// where the slow path must decide.
-bool fastFixed(float value, char separator, std::string& text) {
+// exact integer arithmetic on the single's bits finds it. Returns null
+// where the slow path must decide; else the text ends at `end`, and the
+// start is returned. The one string is made by the caller, so no copy or
+// move of it follows.
+char* fastFixed(float value, char separator, char* end) {
     const float magnitude = std::fabs(value);
-    if (!(magnitude < 1e13f) || magnitude < 1e-30f) return false;
-    int exponent;
-    const float fraction = std::frexp(magnitude, &exponent);              // magnitude = fraction · 2^exponent
-    const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 24));  // 24-bit integer
-    const int shift = 24 - exponent;                                      // magnitude = m / 2^shift
+    if (!(magnitude < 1e13f) || magnitude < 1e-30f) return nullptr;
+    // A normal single, taken apart as frexp would: magnitude = m / 2^shift
+    // with m its 24-bit significand and exponent = 24 − shift.
+    const auto bits = std::bit_cast<std::uint32_t>(magnitude);
+    const int exponent = static_cast<int>(bits >> 23) - 126;
+    const std::uint64_t m = (bits & 0x7FFFFF) | 0x800000;
+    const int shift = 24 - exponent;
     std::uint64_t thousandths;
     long double rest;  // the exact fraction of a thousandth left over, in [0, 1)
     if (shift <= 0) {
@@ -99,25 +112,29 @@ bool fastFixed(float value, char separator, std::string& text) {
     } else if (shift < 64 - 10) {
         const std::uint64_t scaled = m * 1000;  // below 2^34
         thousandths = scaled >> shift;
-        rest = std::ldexp(static_cast<long double>(scaled & ((std::uint64_t{1} << shift) - 1)), -shift);
+        rest = static_cast<long double>(scaled & ((std::uint64_t{1} << shift) - 1)) * kTwoToMinus[shift];
     } else {
-        return false;
+        return nullptr;
     }
     // The weight of the 18th significant digit in thousandths is
     // 10^(E - 14) for 10^E <= magnitude; 2^exponent bounds the magnitude, so
     // the ceiling of exponent·log10(2) gives a bound at or above E and the
-    // band of doubt only grows.
-    const int upperE = static_cast<int>(std::ceil(exponent * 0.30103)) + 1;
-    if (upperE - 14 >= 0 || rest >= 1 - tenToThe(upperE - 14)) return false;
+    // band of doubt only grows. That ceiling is taken of exponent·30103 /
+    // 100000 in integers: the same as of exponent·0.30103 in doubles, which
+    // is an integer only at 0, far from any rounding's reach.
+    const int scaledLog = exponent * 30103;
+    const int upperE = (scaledLog > 0 ? (scaledLog + 99999) / 100000 : -(-scaledLog / 100000)) + 1;
+    if (upperE - 14 >= 0 || rest >= 1 - tenToThe(upperE - 14)) return nullptr;
     const std::uint64_t hundredths = thousandths / 10 + (thousandths % 10 >= 5);
-    text = fixedText(std::signbit(value), hundredths, separator);
-    return true;
+    return writeFixed(std::signbit(value), hundredths, separator, end);
 }
 
 }  // namespace
 
 std::string FormatResult(float value, char decimalSeparator) {
-    if (std::string text; fastFixed(value, decimalSeparator, text)) return text;
+    char buffer[32];
+    char* const end = buffer + sizeof buffer;
+    if (const char* start = fastFixed(value, decimalSeparator, end)) return std::string(start, end - start);
 
     // Calculations never give these; the format still must not misread them.
     if (std::isnan(value)) return "  NAN";

@@ -6,121 +6,143 @@
 namespace kvcli {
 
 namespace {
-// What a reader keeps between records: at most about a megabyte, enough for
-// every cell of a usual row to be reused without an allocation.
-constexpr std::size_t kKeptCells = 256;
-constexpr std::size_t kKeptCellCapacity = 4096;
+// The cells' table of a record of many cells is let go past this many, so
+// that one wide record does not hold its storage to the end of the input.
+constexpr std::size_t kKeptCells = 4096;
+
+// What a byte is to a plain line: text, a comma, or a quote or CR, which
+// only the full reading takes.
+enum class Plain : unsigned char { Text, Comma, Other };
+constexpr auto kPlainLine = [] {
+    std::array<Plain, 256> table{};
+    table[','] = Plain::Comma;
+    table['"'] = table['\r'] = Plain::Other;
+    return table;
+}();
+
+// The bytes that end an unquoted cell's text, one look-up per byte.
+constexpr auto kEndsPlainText = [] {
+    std::array<bool, 256> table{};
+    for (const unsigned char c : {',', '"', '\r', '\n'}) table[c] = true;
+    return table;
+}();
 }  // namespace
 
 CsvReader::CsvReader(std::istream& in, std::size_t bufferSize)
-    : in_(in), buffer_(std::max<std::size_t>(bufferSize, 4)) {
-    pos_ = end_ = buffer_.data();
-}
+    : in_(in), bufferSize_(std::max<std::size_t>(bufferSize, 4)), buffer_(bufferSize_) {}
 
-// Keeps the unread bytes, moved to the front, so a look-ahead of a few bytes
-// survives a refill.
-bool CsvReader::fill() {
-    if (eof_) return pos_ != end_;
-    const std::size_t left = static_cast<std::size_t>(end_ - pos_);
-    std::memmove(buffer_.data(), pos_, left);
-    const std::size_t room = buffer_.size() - left;
-    in_.read(buffer_.data() + left, static_cast<std::streamsize>(room));
+bool CsvReader::more() {
+    if (eof_) return false;
+    if (start_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + start_, end_ - start_);
+        at_ -= start_;
+        end_ -= start_;
+        start_ = 0;
+    }
+    if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+    const std::size_t room = buffer_.size() - end_;
+    in_.read(buffer_.data() + end_, static_cast<std::streamsize>(room));
     const auto got = static_cast<std::size_t>(in_.gcount());
     if (got < room) eof_ = true;
-    pos_ = buffer_.data();
-    end_ = pos_ + left + got;
-    return pos_ != end_;
+    end_ += got;
+    return got > 0;
 }
 
-bool CsvReader::ensure(std::size_t n) {
-    while (static_cast<std::size_t>(end_ - pos_) < n && !eof_) fill();
-    return static_cast<std::size_t>(end_ - pos_) >= n;
-}
-
-// At a CR: true when it ends the line (CRLF, or CR as the last byte), and
-// then consumes the line end. A CR followed by anything else is data.
-bool CsvReader::takeCrLineEnd() {
-    if (!ensure(2)) {
-        ++pos_;
-        return true;
-    }
-    if (pos_[1] != '\n') return false;
-    pos_ += 2;
-    ++lineNo_;
+bool CsvReader::haveSlow(std::size_t n) {
+    while (end_ - at_ < n)
+        if (!more()) return false;
     return true;
 }
 
 // At an LF, a CRLF or a CR that is the last byte: consumes the line end and
 // returns true. Anything else, a lone CR included, is data.
 bool CsvReader::takeLineEnd() {
-    if (*pos_ == '\n') {
-        ++pos_;
+    const char c = buffer_[at_];
+    if (c == '\n') {
+        ++at_;
         ++lineNo_;
         return true;
     }
-    return *pos_ == '\r' && takeCrLineEnd();
-}
-
-std::string& CsvReader::newCell() {
-    if (count_ == cells_.size()) cells_.emplace_back();
-    std::string& cell = cells_[count_++];
-    cell.clear();
-    return cell;
+    if (c != '\r') return false;
+    if (!have(2)) {
+        ++at_;
+        return true;
+    }
+    if (buffer_[at_ + 1] != '\n') return false;
+    at_ += 2;
+    ++lineNo_;
+    return true;
 }
 
 void CsvReader::skipRestOfLine() {
-    while (available()) {
-        const auto* lf = static_cast<const char*>(std::memchr(pos_, '\n', static_cast<std::size_t>(end_ - pos_)));
+    for (;;) {
+        const char* from = buffer_.data() + at_;
+        const auto* lf = static_cast<const char*>(std::memchr(from, '\n', end_ - at_));
         if (lf) {
-            pos_ = lf + 1;
+            at_ += static_cast<std::size_t>(lf - from) + 1;
             ++lineNo_;
             return;
         }
-        pos_ = end_;
+        at_ = start_ = end_;
+        if (!more()) return;
     }
-}
-
-std::size_t CsvReader::keptCapacity() const {
-    std::size_t total = 0;
-    for (const std::string& cell : cells_) total += cell.capacity();
-    return total;
-}
-
-// Only the last record's cells can have grown past the bounds.
-void CsvReader::releaseGrownCells() {
-    for (std::size_t i = 0; i < count_; ++i)
-        if (cells_[i].capacity() > kKeptCellCapacity) std::string().swap(cells_[i]);
-    if (cells_.size() > kKeptCells) cells_.resize(kKeptCells);
 }
 
 // False when the input ends before a record starts.
 bool CsvReader::skipBlankLines() {
     for (;;) {
-        if (!available()) return false;
+        start_ = at_;
+        if (!have(1)) return false;
         if (!takeLineEnd()) return true;
     }
 }
 
-// From the opening quote to the end of the cell: text up to the closing
-// quote, a doubled quote standing for one, then what follows the cell.
-CsvReader::CellEnd CsvReader::readQuotedCell(std::string& cell) {
-    ++pos_;
-    for (;;) {
-        if (!available()) throw CsvError(recordLine_, "quoted cell not closed before the end of input");
-        const auto* quote = static_cast<const char*>(std::memchr(pos_, '"', static_cast<std::size_t>(end_ - pos_)));
-        const char* stop = quote ? quote : end_;
-        lineNo_ += static_cast<std::size_t>(std::count(pos_, stop, '\n'));
-        cell.append(pos_, static_cast<std::size_t>(stop - pos_));
-        pos_ = stop;
-        if (!quote) continue;
-        ++pos_;
-        if (!available() || *pos_ != '"') break;
-        cell.push_back('"');
-        ++pos_;
+// A buffer grown for a long record goes back to its size once that record
+// is done, when what is left unread fits.
+void CsvReader::shrinkAfterLongRecord() {
+    if (buffer_.size() > bufferSize_ && end_ - at_ <= bufferSize_) {
+        std::memmove(buffer_.data(), buffer_.data() + at_, end_ - at_);
+        end_ -= at_;
+        at_ = start_ = 0;
+        buffer_.resize(bufferSize_);
+        buffer_.shrink_to_fit();
     }
-    if (!available()) return CellEnd::Record;
-    if (*pos_ == ',') {
-        ++pos_;
+    if (spans_.capacity() > kKeptCells) {
+        std::vector<std::pair<std::size_t, std::size_t>>().swap(spans_);
+        std::vector<std::string_view>().swap(cells_);
+    }
+}
+
+std::size_t CsvReader::keptCapacity() const {
+    return buffer_.capacity() + spans_.capacity() * sizeof(spans_[0]) + cells_.capacity() * sizeof(cells_[0]);
+}
+
+// From the opening quote to the end of the cell: text up to the closing
+// quote, a doubled quote standing for one, then what follows the cell. The
+// text is moved down over the quotes in place; `length` is its length.
+CsvReader::CellEnd CsvReader::readQuotedCell(std::size_t& length) {
+    ++at_;
+    const std::size_t from = at_ - start_;  // where the text goes, from start_
+    length = 0;
+    for (;;) {
+        if (!have(1)) throw CsvError(recordLine_, "quoted cell not closed before the end of input");
+        const char* data = buffer_.data();
+        const auto* quote = static_cast<const char*>(std::memchr(data + at_, '"', end_ - at_));
+        const std::size_t stop = quote ? static_cast<std::size_t>(quote - data) : end_;
+        lineNo_ += static_cast<std::size_t>(std::count(data + at_, data + stop, '\n'));
+        std::memmove(buffer_.data() + start_ + from + length, data + at_, stop - at_);
+        length += stop - at_;
+        at_ = stop;
+        if (!quote) continue;
+        ++at_;
+        if (!have(1) || buffer_[at_] != '"') break;
+        buffer_[start_ + from + length] = '"';
+        ++length;
+        ++at_;
+    }
+    if (!have(1)) return CellEnd::Record;
+    if (buffer_[at_] == ',') {
+        ++at_;
         return CellEnd::Comma;
     }
     if (takeLineEnd()) return CellEnd::Record;
@@ -129,56 +151,92 @@ CsvReader::CellEnd CsvReader::readQuotedCell(std::string& cell) {
 }
 
 // Bytes up to a comma, a line end or the end of input; a quote makes the
-// record malformed, a CR that ends no line is data.
-CsvReader::CellEnd CsvReader::readPlainCell(std::string& cell) {
+// record malformed, a CR that ends no line is data. `stop` is where the
+// text ends, from start_.
+CsvReader::CellEnd CsvReader::readPlainCell(std::size_t& stop) {
     for (;;) {
-        const char* p = pos_;
-        while (p != end_ && *p != ',' && *p != '"' && *p != '\n' && *p != '\r') ++p;
-        cell.append(pos_, static_cast<std::size_t>(p - pos_));
-        pos_ = p;
+        const char* data = buffer_.data();
+        std::size_t p = at_;
+        while (p != end_ && !kEndsPlainText[static_cast<unsigned char>(data[p])]) ++p;
+        at_ = p;
+        stop = p - start_;
         if (p == end_) {
-            if (!fill()) return CellEnd::Record;
+            if (!more()) return CellEnd::Record;
             continue;
         }
-        if (*pos_ == ',') {
-            ++pos_;
+        const char c = data[p];
+        if (c == ',') {
+            ++at_;
             return CellEnd::Comma;
         }
-        if (*pos_ == '"') {
+        if (c == '"') {
             problem_ = "quote inside an unquoted cell";
             return CellEnd::Malformed;
         }
         if (takeLineEnd()) return CellEnd::Record;
-        cell.push_back('\r');
-        ++pos_;
+        ++at_;  // a CR that is data
     }
+}
+
+// Most records are one line of plain cells, whole in the buffer: split at
+// its commas in one pass. False, with nothing read, for any other record.
+bool CsvReader::readPlainLine() {
+    const char* data = buffer_.data();
+    const auto* lf = static_cast<const char*>(std::memchr(data + at_, '\n', end_ - at_));
+    if (!lf) return false;
+    const std::size_t lineEnd = static_cast<std::size_t>(lf - data);
+    std::size_t cellStart = at_;
+    for (std::size_t p = at_; p < lineEnd; ++p) {
+        const Plain kind = kPlainLine[static_cast<unsigned char>(data[p])];
+        if (kind == Plain::Text) continue;
+        if (kind == Plain::Other) {
+            cells_.clear();
+            return false;
+        }
+        cells_.emplace_back(data + cellStart, p - cellStart);
+        cellStart = p + 1;
+    }
+    cells_.emplace_back(data + cellStart, lineEnd - cellStart);
+    plainRecord_ = std::string_view(data + at_, lineEnd - at_);
+    at_ = lineEnd + 1;
+    ++lineNo_;
+    return true;
 }
 
 CsvReader::Status CsvReader::next() {
     if (!started_) {
         started_ = true;
-        if (ensure(3) && std::memcmp(pos_, "\xEF\xBB\xBF", 3) == 0) pos_ += 3;
+        if (have(3) && std::memcmp(buffer_.data() + at_, "\xEF\xBB\xBF", 3) == 0) at_ += 3;
     }
-    releaseGrownCells();
-    count_ = 0;
+    shrinkAfterLongRecord();
+    spans_.clear();
+    cells_.clear();
+    plainRecord_ = {};
     if (!skipBlankLines()) return Status::End;
     recordLine_ = lineNo_;
+    if (readPlainLine()) return Status::Record;
 
     for (;;) {
-        std::string& cell = newCell();
-        switch (*pos_ == '"' ? readQuotedCell(cell) : readPlainCell(cell)) {
+        const std::size_t cellStart = at_ - start_;
+        CellEnd ended;
+        if (have(1) && buffer_[at_] == '"') {
+            std::size_t length = 0;
+            ended = readQuotedCell(length);
+            spans_.emplace_back(cellStart + 1, length);
+        } else {
+            std::size_t stop = 0;
+            ended = readPlainCell(stop);
+            spans_.emplace_back(cellStart, stop - cellStart);
+        }
+        switch (ended) {
         case CellEnd::Record:
+            for (const auto& [offset, size] : spans_) cells_.emplace_back(buffer_.data() + start_ + offset, size);
             return Status::Record;
         case CellEnd::Malformed:
             skipRestOfLine();
             return Status::Malformed;
         case CellEnd::Comma:
             break;
-        }
-        // After a comma: a cell follows, empty if the input ends here.
-        if (!available()) {
-            newCell();
-            return Status::Record;
         }
     }
 }

@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kvcli {
@@ -42,14 +43,21 @@ public:
     // Reads the next record; its cells stay valid until the next call.
     Status next();
 
-    std::span<const std::string> cells() const { return {cells_.data(), count_}; }
+    // The cells lie in the reader's own buffer, a quoted cell's doubled
+    // quotes already undone in place: no cell is copied.
+    std::span<const std::string_view> cells() const { return cells_; }
+    // The last record's bytes as they came, without the line end, when they
+    // are plain: one line with no quote and no CR, so its cells are the
+    // pieces between its commas and none needs quotes. Else empty (a record
+    // is never empty text: blank lines are no records).
+    std::string_view plainRecord() const { return plainRecord_; }
     // The physical line on which the last record (or malformed one) started.
     std::size_t line() const { return recordLine_; }
     // Why the last record was malformed.
     const std::string& problem() const { return problem_; }
     // True when the stream failed on reading, not merely ended.
     bool readFailed() const { return in_.bad(); }
-    // The capacity of the cell strings kept for reuse between records.
+    // The storage kept for reuse between records: the buffer and the cells.
     std::size_t keptCapacity() const;
 
 private:
@@ -57,31 +65,39 @@ private:
     // record, or a fault that makes the record malformed.
     enum class CellEnd { Comma, Record, Malformed };
 
-    bool fill();
-    bool available() { return pos_ != end_ || fill(); }
-    bool ensure(std::size_t n);
-    bool takeCrLineEnd();
+    // Reads more input after what is there, keeping the record begun at
+    // start_ (moved to the front) and growing the buffer when the record
+    // fills it. False at the end of input.
+    bool more();
+    // At least n unread bytes at at_, unless the input ends first.
+    bool have(std::size_t n) { return end_ - at_ >= n || haveSlow(n); }
+    bool haveSlow(std::size_t n);
     bool takeLineEnd();
-    std::string& newCell();
     void skipRestOfLine();
-    void releaseGrownCells();
     bool skipBlankLines();
-    CellEnd readQuotedCell(std::string& cell);
-    CellEnd readPlainCell(std::string& cell);
+    bool readPlainLine();
+    void shrinkAfterLongRecord();
+    CellEnd readQuotedCell(std::size_t& length);
+    CellEnd readPlainCell(std::size_t& stop);
 
     std::istream& in_;
+    std::size_t bufferSize_;
     std::vector<char> buffer_;
-    const char* pos_ = nullptr;
-    const char* end_ = nullptr;
+    // Offsets into buffer_: the record being read starts at start_, the
+    // next byte to read is at at_, the bytes read in end at end_.
+    std::size_t start_ = 0;
+    std::size_t at_ = 0;
+    std::size_t end_ = 0;
     bool eof_ = false;
     bool started_ = false;
 
     std::size_t lineNo_ = 1;
     std::size_t recordLine_ = 0;
-    // Cells are reused across records so that their storage is too, within
-    // bounds: long cells at ever new places must not add up over a long input.
-    std::vector<std::string> cells_;
-    std::size_t count_ = 0;
+    // Each cell of the record being read as its offset from start_ and its
+    // length, made views once the record is whole.
+    std::vector<std::pair<std::size_t, std::size_t>> spans_;
+    std::vector<std::string_view> cells_;
+    std::string_view plainRecord_;
     std::string problem_;
 };
 
@@ -104,6 +120,31 @@ inline void appendCsvCell(std::string& out, std::string_view cell) {
         out.append(cell);
     } else {
         detail::appendQuoted(out, cell);
+    }
+}
+
+// Appends each cell and a comma after it, as appendCsvCell would. A record
+// whose cells all are plain, as most are, is copied in one go.
+inline void appendCsvCellsWithCommas(std::string& out, std::span<const std::string_view> cells) {
+    std::size_t size = 0;
+    bool plain = true;
+    for (const std::string_view cell : cells) {
+        size += cell.size() + 1;
+        for (const char c : cell) plain &= !detail::kNeedsQuotes[static_cast<unsigned char>(c)];
+    }
+    if (!plain) {
+        for (const std::string_view cell : cells) {
+            appendCsvCell(out, cell);
+            out += ',';
+        }
+        return;
+    }
+    const std::size_t at = out.size();
+    out.resize(at + size);
+    char* p = out.data() + at;
+    for (const std::string_view cell : cells) {
+        for (const char c : cell) *p++ = c;
+        *p++ = ',';
     }
 }
 

@@ -34,8 +34,6 @@ std::string allCodes() {
     return text;
 }
 
-const std::string kEmpty;
-
 }  // namespace
 
 int runSingle(std::string_view code, std::span<const std::string> assignments, bool details, char separator,
@@ -99,8 +97,7 @@ namespace {
 class Batch {
 public:
     Batch(std::istream& in, std::string_view inputName, std::ostream& out, std::ostream& err, char separator)
-        : reader_(in), inputName_(inputName), out_(out), err_(err), separator_(separator),
-          fields_([this](std::string_view suffix) { return std::string(field(suffix)); }, separator),
+        : reader_(in), inputName_(inputName), out_(out), err_(err), separator_(separator), fields_(texts_, separator),
           iecFields_([this](std::string_view suffix) { return std::string(field(suffix)); }) {
         columnOf_.fill(kNoColumn);
     }
@@ -108,14 +105,14 @@ public:
     int run();
 
 private:
-    const std::string& field(std::string_view suffix) const {
+    std::string_view field(std::string_view suffix) const {
         const int index = toolFieldIndex(suffix);
         const std::size_t column = index < 0 ? kNoColumn : columnOf_[index];
-        return column == kNoColumn ? kEmpty : row_[column];
+        return column == kNoColumn ? std::string_view() : row_[column];
     }
 
     bool readHeader();
-    void answer(std::span<const std::string> cells);
+    void answer(std::span<const std::string_view> cells);
     void report(std::size_t line, std::string_view message) {
         err_ << "kvcalc-cli: " << inputName_ << ": line " << line << ": " << message << '\n';
     }
@@ -140,7 +137,9 @@ private:
     std::size_t columns_ = 0;
     std::size_t codeColumn_ = kNoColumn;
     std::array<std::size_t, kToolSuffixes.size()> columnOf_{};
-    const std::string* row_ = nullptr;
+    const std::string_view* row_ = nullptr;
+    // The row's texts of the eight's fields, read in place.
+    kv::FieldTexts texts_;
     kv::Fields fields_;
     iec::FieldReader iecFields_;
     bool lpaeColumn_ = false;  // the header has tp: every row gets an lpae cell
@@ -161,7 +160,7 @@ bool Batch::readHeader() {
     const auto header = reader_.cells();
     columns_ = header.size();
     for (std::size_t column = 0; column < header.size(); ++column) {
-        const std::string& name = header[column];
+        const std::string_view name = header[column];
         std::size_t* slot = nullptr;
         if (name == "code") {
             slot = &codeColumn_;
@@ -170,7 +169,7 @@ bool Batch::readHeader() {
         }
         if (!slot) continue;
         if (*slot != kNoColumn) {
-            report(reader_.line(), "the header names column '" + name + "' twice");
+            report(reader_.line(), "the header names column '" + std::string(name) + "' twice");
             return false;
         }
         *slot = column;
@@ -179,7 +178,7 @@ bool Batch::readHeader() {
         report(reader_.line(), "the header has no 'code' column");
         return false;
     }
-    for (const std::string& name : header) {
+    for (const std::string_view name : header) {
         appendCsvCell(buffer_, name);
         buffer_ += ',';
     }
@@ -188,12 +187,15 @@ bool Batch::readHeader() {
     return true;
 }
 
-void Batch::answer(std::span<const std::string> cells) {
-    for (const std::string& cell : cells) {
-        appendCsvCell(buffer_, cell);
+void Batch::answer(std::span<const std::string_view> cells) {
+    // A plain record's cells, each with its comma, are its own bytes.
+    if (const std::string_view plain = reader_.plainRecord(); !plain.empty()) {
+        buffer_ += plain;
         buffer_ += ',';
+    } else {
+        appendCsvCellsWithCommas(buffer_, cells);
     }
-    const std::string& code = cells[codeColumn_];
+    const std::string_view code = cells[codeColumn_];
     row_ = cells.data();
     const kv::Calculation* calc = kv::findCalculation(code);
     if (!calc) {
@@ -202,11 +204,13 @@ void Batch::answer(std::span<const std::string> cells) {
             return;
         }
         buffer_ += ',';
-        appendCsvCell(buffer_, "unknown calculation code '" + code + "'");
+        appendCsvCell(buffer_, "unknown calculation code '" + std::string(code) + "'");
         buffer_ += ",,\n";
         endWithLpae();
         return;
     }
+    for (std::size_t i = 0; i < texts_.size(); ++i)
+        texts_[i] = columnOf_[i] == kNoColumn ? std::string_view() : cells[columnOf_[i]];
     try {
         const kv::Result result = calc->run(fields_);
         appendCsvCell(buffer_, result.text);

@@ -97,7 +97,7 @@ void Reader::readHeader() {
     const auto header = csv_.cells();
     headerCells_ = header.size();
     for (std::size_t place = 0; place < header.size(); ++place) {
-        const std::string& name = header[place];
+        const std::string name(header[place]);
         std::size_t column = 0;
         while (column < kColumnCount && kColumns[column] != name) ++column;
         if (column == kColumnCount)
@@ -236,7 +236,9 @@ Catalogue Reader::read() {
         if (status == kvcli::CsvReader::Status::End) break;
         if (status == kvcli::CsvReader::Status::Malformed)
             fail(CatalogueErrorKind::Malformed, csv_.line(), csv_.problem());
-        const auto cells = csv_.cells();
+        // The reader's cells are views into its buffer; a catalogue's rows are few.
+        const auto views = csv_.cells();
+        const std::vector<std::string> cells(views.begin(), views.end());
         if (cells.size() != headerCells_)
             fail(CatalogueErrorKind::CellCount, csv_.line(),
                 "the row has " + std::to_string(cells.size()) + " cells, the header " + std::to_string(headerCells_),

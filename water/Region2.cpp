@@ -1,6 +1,9 @@
 #include "WaterDetail.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
 
 namespace water {
 
@@ -99,13 +102,20 @@ constexpr int maxI = 24;
 constexpr int maxJ = 58;
 
 // IF97 eq. 16: gamma° = ln pi + sum n°i tau^J°i, and its derivatives.
+// tau^J is the product of |J| factors tau (or 1/tau) taken one after the
+// other, the same products whether formed per row or once for all rows.
 Gibbs idealPart(double pi, double tau) {
     Gibbs o;
     const double inverse = 1.0 / tau;
+    constexpr int lowestJ = -5, highestJ = 3;
+    static_assert(std::all_of(
+        std::begin(ideal), std::end(ideal), [](const JnRow& row) { return row.J >= lowestJ && row.J <= highestJ; }));
+    double powers[highestJ - lowestJ + 1];  // tau^J at J − lowestJ
+    powers[-lowestJ] = 1.0;
+    for (int J = 1; J <= highestJ; ++J) powers[J - lowestJ] = powers[J - 1 - lowestJ] * tau;
+    for (int J = -1; J >= lowestJ; --J) powers[J - lowestJ] = powers[J + 1 - lowestJ] * inverse;
     for (const JnRow& row : ideal) {
-        double power = 1.0;  // tau^J
-        for (int k = 0; k < row.J; ++k) power *= tau;
-        for (int k = 0; k > row.J; --k) power *= inverse;
+        const double power = powers[row.J - lowestJ];
         o.g += row.n * power;
         o.g_t += row.n * row.J * power;
         o.g_tt += row.n * row.J * (row.J - 1) * power;
@@ -121,20 +131,50 @@ Gibbs idealPart(double pi, double tau) {
 // IF97 eq. 17: gamma^r = sum ni pi^Ii (tau - 0.5)^Ji, and its derivatives.
 // The sums carry pi^I and (tau - 0.5)^J; the divisions by pi and tau - 0.5
 // that differentiation brings are done once, at the end.
+//
+// The integer factors of the derivatives are exact as doubles, so taking them
+// from a table formed once gives the same products as forming them per term.
+// The six sums go in pairs, two lanes to an operation: {1, I}, {I(I − 1), J},
+// {J(J − 1), IJ} times the term, and 1·term is the term itself, so every lane
+// is the very product and sum it would be alone.
+using Pair = double __attribute__((vector_size(16)));
+
+struct ResidualFactors {
+    int I, J;
+    double n;
+    Pair gAndP, ppAndT, ttAndPT;
+};
+
+constexpr auto residualFactors = [] {
+    std::array<ResidualFactors, std::size(residual)> t{};
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        const IJnRow& row = residual[k];
+        t[k] = {row.I, row.J, row.n, Pair{1.0, static_cast<double>(row.I)},
+            Pair{static_cast<double>(row.I * (row.I - 1)), static_cast<double>(row.J)},
+            Pair{static_cast<double>(row.J * (row.J - 1)), static_cast<double>(row.I * row.J)}};
+    }
+    return t;
+}();
+
 Gibbs residualPart(double pi, double tau) {
     const double t = tau - 0.5;
     const Powers<maxI> piTo(pi);
     const Powers<maxJ> tTo(t);
-    Gibbs r;
-    for (const IJnRow& row : residual) {
+    Pair gAndP{0.0, 0.0}, ppAndT{0.0, 0.0}, ttAndPT{0.0, 0.0};
+    for (const ResidualFactors& row : residualFactors) {
         const double term = row.n * piTo.of[row.I] * tTo.of[row.J];
-        r.g += term;
-        r.g_p += row.I * term;
-        r.g_pp += row.I * (row.I - 1) * term;
-        r.g_t += row.J * term;
-        r.g_tt += row.J * (row.J - 1) * term;
-        r.g_pt += row.I * row.J * term;
+        const Pair terms{term, term};
+        gAndP += row.gAndP * terms;
+        ppAndT += row.ppAndT * terms;
+        ttAndPT += row.ttAndPT * terms;
     }
+    Gibbs r;
+    r.g = gAndP[0];
+    r.g_p = gAndP[1];
+    r.g_pp = ppAndT[0];
+    r.g_t = ppAndT[1];
+    r.g_tt = ttAndPT[0];
+    r.g_pt = ttAndPT[1];
     r.g_p /= pi;
     r.g_pp /= pi * pi;
     r.g_t /= t;

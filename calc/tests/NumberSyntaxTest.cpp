@@ -4,6 +4,8 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -221,6 +223,62 @@ TEST(StrToFloat, AgreesWithCorrectRoundingWhereExact) {
         text += "e" + std::to_string(exponent);
         if (random() % 2) text = "-" + text;
         EXPECT_EQ(StrToFloat(text, '.'), std::strtold(text.c_str(), nullptr)) << text;
+    }
+}
+
+// StrToFloat's short path against the full syntax alone: the same 80 bits,
+// or the same error, for every text. The edge rows sit at the short path's
+// limits (19 digits, 20 characters, a lone or doubled separator); the sweep
+// mixes short "digits, separator, digits" texts with odd characters.
+std::optional<std::string> disagreement(const std::string& text, char separator) {
+    std::string fast, full;
+    Extended a = 0, b = 0;
+    try {
+        a = StrToFloat(text, separator);
+    } catch (const EConvertError& e) {
+        fast = e.message();
+    }
+    try {
+        b = detail::fullSyntax(text, separator);
+    } catch (const EConvertError& e) {
+        full = e.message();
+    }
+    if (fast != full) return "error «" + fast + "» against «" + full + "»";
+    if (std::memcmp(&a, &b, 10) != 0) return "bits differ";
+    return std::nullopt;
+}
+
+TEST(StrToFloat, ShortPathIsTheFullSyntaxBitForBit) {
+    const char* const edges[] = {"0", "7", "400", "1.25", "0.0", ".5", "5.", ".", "..", "1..2", "1.2.3", "-1.5", "+1",
+        " 1", "1 ", "1e5", "1.5e1", "", "9999999999999999999", "99999999999999999999", "18446744073709551615",
+        "18446744073709551616", "1844674407370955161.5", "999999999.9999999999", "9999999999.99999999999",
+        "0.0000000000000000001", ".0000000000000000001", "0000000000000000000.", "1234567890.123456789",
+        "00000000000000000000000001.5", "1,5", "1?5", "12a", "１２"};
+    for (const char separator : {'.', ',', '?'}) {
+        for (const char* edge : edges) {
+            const std::string text = withSeparator(edge, separator);
+            const auto wrong = disagreement(text, separator);
+            EXPECT_FALSE(wrong) << "«" << text << "» with '" << separator << "': " << *wrong;
+        }
+    }
+
+    std::mt19937_64 random(20261225);
+    const std::string odd = " +-eE.,?x0";
+    for (int i = 0; i < 60000; ++i) {
+        const char separator = ".,?"[random() % 3];
+        std::string text;
+        const std::size_t length = random() % 23;
+        const std::size_t separatorAt = random() % (length + 2);  // sometimes none
+        for (std::size_t k = 0; k < length; ++k) {
+            if (k == separatorAt)
+                text += separator;
+            else if (random() % 16 == 0)
+                text += odd[random() % odd.size()];
+            else
+                text += static_cast<char>('0' + random() % 10);
+        }
+        const auto wrong = disagreement(text, separator);
+        ASSERT_FALSE(wrong) << "«" << text << "» with '" << separator << "': " << *wrong;
     }
 }
 

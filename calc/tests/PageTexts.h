@@ -56,6 +56,18 @@ struct ErrorRow {
     const char* lastRead;
 };
 
+// The same texts as a row of texts read in place, as the batch reads them.
+inline FieldTexts inPlace(const Texts& texts) {
+    FieldTexts inPlace;
+    for (const auto& [suffix, text] : texts) {
+        const int index = fieldIndex(suffix);
+        EXPECT_GE(index, 0) << suffix;
+        if (index >= 0) inPlace[static_cast<std::size_t>(index)] = text;
+    }
+    return inPlace;
+}
+
+// Through the page's reader and through the texts in place alike.
 inline void expectResult(const ResultRow& row) {
     SCOPED_TRACE(row.name);
     const Calculation* calc = findCalculation(row.code);
@@ -64,6 +76,10 @@ inline void expectResult(const ResultRow& row) {
     const Result result = calc->run(page.fields());
     EXPECT_EQ(result.text, row.expected);
     EXPECT_EQ(result.state, row.state);
+    const FieldTexts texts = inPlace(row.texts);
+    const Result again = calc->run(Fields(texts, '.'));
+    EXPECT_EQ(again.text, row.expected) << "texts in place";
+    EXPECT_EQ(again.state, row.state) << "texts in place";
 }
 
 inline void expectError(const ErrorRow& row) {
@@ -79,6 +95,13 @@ inline void expectError(const ErrorRow& row) {
     }
     ASSERT_FALSE(page.reads.empty());
     EXPECT_EQ(page.reads.back(), row.lastRead) << "fields read after the failure, or too few";
+    const FieldTexts texts = inPlace(row.texts);
+    try {
+        const Result result = calc->run(Fields(texts, '.'));
+        ADD_FAILURE() << "texts in place: expected an error, got \"" << result.text << "\"";
+    } catch (const ECalcError& e) {
+        EXPECT_EQ(boxText(e), row.box) << "texts in place";
+    }
 }
 
 // A page's whole sequence of reads, second readings included.

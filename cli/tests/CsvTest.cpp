@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kvcli {
@@ -26,9 +27,17 @@ std::string readAll(const std::string& input, std::size_t bufferSize) {
                 text += "malformed";
                 continue;
             }
+            // A plain record's own bytes are its cells joined by commas.
+            if (const std::string_view plain = reader.plainRecord(); !plain.empty()) {
+                std::string joined;
+                for (const std::string_view cell : reader.cells()) (joined += cell) += ',';
+                joined.pop_back();
+                EXPECT_EQ(plain, joined) << "line " << reader.line();
+                EXPECT_EQ(plain.find_first_of("\"\r\n"), std::string_view::npos) << "line " << reader.line();
+            }
             text += '[';
             bool first = true;
-            for (const std::string& cell : reader.cells()) {
+            for (const std::string_view cell : reader.cells()) {
                 if (!first) text += '|';
                 first = false;
                 for (const char c : cell) {
@@ -119,6 +128,19 @@ TEST(CsvReader, UnterminatedQuoteStopsAtTheLineWhereItsRecordStarts) {
     for (const auto& row : rows) expectReads(row);
 }
 
+// Which records are given as their own bytes: one line of plain cells; not
+// one with a quote or a CR, and not one the buffer cuts.
+TEST(CsvReader, PlainRecordsAreTheirOwnBytes) {
+    std::istringstream in("a,,b\n\"c\",d\ne\rf\ng,h\r\n,\nxxxxxxxxxx,y\nlast");
+    CsvReader reader(in, 8);
+    const char* const expected[] = {"a,,b", "", "", "", ",", "", ""};
+    for (const char* plain : expected) {
+        ASSERT_EQ(reader.next(), CsvReader::Status::Record) << plain;
+        EXPECT_EQ(reader.plainRecord(), plain) << "line " << reader.line();
+    }
+    EXPECT_EQ(reader.next(), CsvReader::Status::End);
+}
+
 TEST(CsvReader, StorageKeptBetweenRecordsDoesNotAddUp) {
     // Wide rows, each with one long cell at a new place: without a bound the
     // reader would keep every one of them until the end of the input.
@@ -176,6 +198,30 @@ TEST(CsvWriter, QuotesOnlyWhenNeeded) {
         std::string out = "x,";
         appendCsvCell(out, row.cell);
         EXPECT_EQ(out, "x," + row.expected) << row.cell;
+    }
+}
+
+// The record at once writes what the cells one by one write, whether the
+// record is copied whole (all plain) or some cell needs quotes.
+TEST(CsvWriter, CellsWithCommasAsEachCellAlone) {
+    const std::vector<std::vector<std::string>> records = {
+        {},
+        {""},
+        {"0", "nlkv", "500", "", "1.25", ""},
+        {"a", "b,c", "d"},
+        {"\"", "", "x\r"},
+        {"阻塞流动", "\n"},
+    };
+    for (const auto& record : records) {
+        std::string oneByOne = "x,";
+        for (const std::string& cell : record) {
+            appendCsvCell(oneByOne, cell);
+            oneByOne += ',';
+        }
+        std::string atOnce = "x,";
+        const std::vector<std::string_view> views(record.begin(), record.end());
+        appendCsvCellsWithCommas(atOnce, views);
+        EXPECT_EQ(atOnce, oneByOne);
     }
 }
 

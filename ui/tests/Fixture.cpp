@@ -60,6 +60,13 @@ void WindowFixture::closeWindow() {
     QVERIFY2(idle, qPrintable(QStringLiteral("unexpected modal dialog: ") + report));
 }
 
+void WindowFixture::expectNoBoxes() {
+    const bool idle = watch_->idle();
+    const QString report = watch_->report();
+    watch_->takeBoxes();
+    QVERIFY2(idle, qPrintable(QStringLiteral("unexpected modal dialog: ") + report));
+}
+
 QWidget* WindowFixture::widget(const char* name) const {
     return window_->findChild<QWidget*>(QString::fromLatin1(name));
 }

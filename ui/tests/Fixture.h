@@ -54,6 +54,9 @@ protected:
     void openWindow(char decimalSeparator = '.');
     // Fails the test if a box appeared that the test did not take.
     void closeWindow();
+    // The same check, the window kept open for the next test.
+    void expectNoBoxes();
+    bool hasWindow() const { return window_ != nullptr; }
 
     TMain_Form& window() { return *window_; }
     QList<ShownBox> takeBoxes() { return watch_->takeBoxes(); }

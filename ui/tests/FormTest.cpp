@@ -57,8 +57,22 @@ class FormTest : public WindowFixture {
     Q_OBJECT
 
 private slots:
-    void init() { openWindow(); }
-    void cleanup() { closeWindow(); }
+    // A window's creation and activation is what a case costs (seconds each
+    // on Windows under Wine), and most cases only look at the window after
+    // bringing their own page to the front: those share one window. The
+    // cases that read the window as it opens get a fresh one each.
+    void init() {
+        if (!hasWindow() || readsTheOpeningWindow()) openWindow();
+    }
+    void cleanup() {
+        if (readsTheOpeningWindow())
+            closeWindow();
+        else
+            expectNoBoxes();
+    }
+    void cleanupTestCase() {
+        if (hasWindow()) closeWindow();
+    }
 
     void frame();
     void statusBar();
@@ -75,6 +89,14 @@ private slots:
     void glyph();
     void tabOrder_data();
     void tabOrder();
+
+private:
+    // The first pages, the empty result panel, the frame's place: what a
+    // fresh window shows and a case before it may have changed.
+    static bool readsTheOpeningWindow() {
+        const QByteArrayView name(QTest::currentTestFunction());
+        return name == "frame" || name == "statusBar" || name == "topPages";
+    }
 };
 
 void FormTest::frame() {
