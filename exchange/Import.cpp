@@ -348,7 +348,7 @@ ImportResult importTags(
                 refusals.push_back(malformed(reader.line(), reader.problem()));
                 continue;
             }
-            const std::span<const std::string> cells = reader.cells();
+            const std::span<const std::string_view> cells = reader.cells();
             try {
                 if (cells.size() != headers.size())
                     refuse(RefusalKind::CellCount, reader.line(), "", "",
