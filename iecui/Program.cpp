@@ -1,8 +1,11 @@
 #include <QApplication>
 #include <QIcon>
+#include <QStringList>
+#include <QTimer>
 #include <QTranslator>
 
-#include "IecWindow.h"
+#include "DecimalSeparator.h"
+#include "WorkbenchWindow.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -18,7 +21,15 @@ int main(int argc, char* argv[]) {
     // like the program's, whatever the user's locale.
     QTranslator qtTexts;
     if (qtTexts.load(QStringLiteral(":/translations/qtbase_zh_CN.qm"))) QCoreApplication::installTranslator(&qtTexts);
-    IecWindow window;
+    WorkbenchWindow window(nullptr, QString(), uishared::decimalSeparatorOf(QLocale::system()));
     window.show();
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString file = arguments.size() > 1 ? arguments.at(1) : QString();
+    QTimer::singleShot(0, &window, [&window, file] {
+        window.start(file);
+        // The recovery test's hook: one edit, as 新建 makes it, so that the
+        // project is modified without a display to type into.
+        if (qEnvironmentVariableIsSet("KVCALC_IEC_TEST_NEW_TAG")) window.addTag();
+    });
     return application.exec();
 }

@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "Project.h"
 #include "Sizing.h"
+#include "Workbench.h"
 
 namespace iecui {
 
@@ -27,6 +29,17 @@ std::string_view assumptionText(iec::Assumption assumption);
 // has one, so a value the page converted is not mistaken for the text
 // typed. For an error of no one field, the whole sentence.
 std::string errorText(const iec::Error& error, char decimalSeparator, std::string_view typed = {});
+
+// The workbench's warnings: "阀门出口流速超过上限".
+std::string_view warningText(workbench::Warning warning);
+// Why a tag was not sized: "目录中没有此阀门类型：「globe」".
+std::string tagErrorText(const workbench::TagError& error);
+// Why a point was not sized: the sizing's error by errorText; a property
+// library's refusal of the state, naming the field.
+std::string pointErrorText(const workbench::PointError& error, char decimalSeparator);
+// A project file that cannot be opened or saved: where and why, as
+// "第 3 行，第 7 列：tags[0].points: must not be empty".
+std::string fileErrorText(const project::FileError& error);
 
 // A factor as the window lists it: iec::kResultFactors' symbol, unit and
 // member, with the window's name beside.

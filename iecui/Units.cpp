@@ -88,6 +88,11 @@ double toLibrary(double value, const Unit& unit, double atmosphere_kPa) {
     return unit.gauge ? converted + atmosphere_kPa : converted;
 }
 
+double fromLibrary(double value_library, const Unit& unit, double atmosphere_kPa) {
+    const double absolute = unit.gauge ? value_library - atmosphere_kPa : value_library;
+    return (absolute - unit.offset) / unit.scale;
+}
+
 double normalFlow_Nm3h(double q_m3h, double p1_kPa, double t1_C, double z) {
     return q_m3h * (p1_kPa / iec::kNormalP_kPa) * (iec::kNormalT_K / (t1_C + iec::kZeroCelsius_K)) / z;
 }

@@ -47,6 +47,8 @@ const Unit& unitByKey(Quantity quantity, std::string_view key);
 
 // The value in the library's unit; atmosphere_kPa counts for gauge units only.
 double toLibrary(double value, const Unit& unit, double atmosphere_kPa);
+// The other way: a value in the library's unit as shown in this unit.
+double fromLibrary(double value_library, const Unit& unit, double atmosphere_kPa);
 
 // Normal volume flow (0 ℃, 101.325 kPa) of a gas flowing q_m3h at inlet
 // conditions: the same mass flow, the inlet density p1·M/(Z·R·T1) against

@@ -82,7 +82,7 @@ valve::Limits limitsOf(const project::TagLimits& limits) {
 
 namespace {
 
-using Input = std::variant<iec::LiquidInput, iec::GasInput, iec::SteamInput>;
+using Input = PointInput;
 
 // A point with its fluid's properties resolved; the valve's d and factors
 // are filled in for each valve tried.
@@ -210,6 +210,7 @@ Prepared prepare(const project::Tag& tag, const project::OperatingPoint& point, 
 struct Run {
     std::variant<iec::Result, PointError> outcome;
     std::vector<PropertyOrigin> factorOrigins;
+    std::optional<Input> input{};
 };
 
 // The typed factor, else the catalogue's; empty without either.
@@ -248,6 +249,7 @@ Run run(const Prepared& prepared, const project::Tag& tag, const valve::Catalogu
                     if (!fl) throw missing(Property::Fl);
                     in.fl = *fl;
                     in.fd = factor(typed.fd, valve, &V::fd, Property::Fd, origins);
+                    out.input = in;
                     return iec::sizeLiquid(in);
                 } else {
                     const auto xt = factor(typed.xt, valve, &V::xt, Property::Xt, origins);
@@ -255,6 +257,7 @@ Run run(const Prepared& prepared, const project::Tag& tag, const valve::Catalogu
                     in.xt = *xt;
                     in.fd = factor(typed.fd, valve, &V::fd, Property::Fd, origins);
                     in.fl = factor(typed.fl, valve, &V::fl, Property::Fl, origins);
+                    out.input = in;
                     if constexpr (std::is_same_v<In, iec::GasInput>)
                         return iec::sizeGas(in);
                     else
@@ -426,7 +429,7 @@ TagSizing sizeTag(const project::Tag& tag, const valve::Catalogue& catalogue) {
             minimum = i;
 
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        PointSizing point{std::move(runs[i].outcome), prepared[i].origins};
+        PointSizing point{std::move(runs[i].outcome), prepared[i].origins, std::move(runs[i].input)};
         point.origins.insert(point.origins.end(), runs[i].factorOrigins.begin(), runs[i].factorOrigins.end());
         if (const iec::Result* result = point.result()) {
             if (chosen) {
