@@ -49,8 +49,8 @@ void CharacteristicPlot::paintEvent(QPaintEvent*) {
         painter.drawText(QRectF(0, y.y() - fontMetrics().height() / 2.0, area.left() - 4, fontMetrics().height()),
             Qt::AlignRight | Qt::AlignVCenter, QString::number(f, 'f', 1));
     }
-    painter.drawText(QRectF(area.left(), area.bottom() + fontMetrics().height() + 2, area.width(),
-                         fontMetrics().height()),
+    painter.drawText(
+        QRectF(area.left(), area.bottom() + fontMetrics().height() + 2, area.width(), fontMetrics().height()),
         Qt::AlignCenter, QStringLiteral("行程 %（纵轴 Kv/Kvs）"));
     if (!valve_) {
         painter.drawText(area, Qt::AlignCenter, QStringLiteral("未选阀门"));

@@ -27,9 +27,9 @@ int main(int argc, char* argv[]) {
     const QString file = arguments.size() > 1 ? arguments.at(1) : QString();
     QTimer::singleShot(0, &window, [&window, file] {
         window.start(file);
-        // The recovery test's hook: one edit, as 新建 makes it, so that the
+        // The recovery test's hook: one edit, as 复制 makes it, so that the
         // project is modified without a display to type into.
-        if (qEnvironmentVariableIsSet("KVCALC_IEC_TEST_NEW_TAG")) window.addTag();
+        if (qEnvironmentVariableIsSet("KVCALC_IEC_TEST_COPY_TAG")) window.copyTag();
     });
     return application.exec();
 }

@@ -40,27 +40,61 @@ struct TagField {
 };
 
 const TagField kTagFields[] = {
-    {"rho", "ρ1", "液体密度", "kg/m³", true, false, false, [](project::Tag& t) -> auto& { return t.properties.rho_kgm3; }},
-    {"pv", "Pv", "饱和蒸气压", "kPa", true, false, false, [](project::Tag& t) -> auto& { return t.properties.pv_kPa; }},
-    {"pc", "Pc", "临界压力", "kPa", true, false, false, [](project::Tag& t) -> auto& { return t.properties.pc_kPa; }},
-    {"m", "M", "摩尔质量", "kg/kmol", false, true, false, [](project::Tag& t) -> auto& { return t.properties.M_kgkmol; }},
-    {"gamma", "γ", "比热比", "", false, true, false, [](project::Tag& t) -> auto& { return t.properties.gamma; }},
-    {"z", "Z", "压缩系数", "", false, true, false, [](project::Tag& t) -> auto& { return t.properties.z; }},
-    {"mu", "μ", "动力黏度", "mPa·s", true, true, false, [](project::Tag& t) -> auto& { return t.properties.mu_mPas; }},
-    {"fl", "FL", "压力恢复系数", "", true, true, true, [](project::Tag& t) -> auto& { return t.properties.fl; }},
-    {"xt", "xT", "压差比系数", "", false, true, true, [](project::Tag& t) -> auto& { return t.properties.xt; }},
-    {"fd", "Fd", "阀门类型修正系数", "", true, true, true, [](project::Tag& t) -> auto& { return t.properties.fd; }},
-    {"d1", "D1", "上游管道内径", "mm", true, true, true, [](project::Tag& t) -> auto& { return t.pipe.d1_mm; }},
-    {"d2", "D2", "下游管道内径", "mm", true, true, true, [](project::Tag& t) -> auto& { return t.pipe.d2_mm; }},
-    {"kvs_margin", "", "Kvs 裕量", "%", true, true, true, [](project::Tag& t) -> auto& { return t.limits.kvsMargin_pct; }},
-    {"opening_min", "", "最小开度", "%", true, true, true,
-        [](project::Tag& t) -> auto& { return t.limits.openingMin_pct; }},
-    {"opening_max", "", "最大开度", "%", true, true, true,
-        [](project::Tag& t) -> auto& { return t.limits.openingMax_pct; }},
-    {"velocity_max", "", "最大出口流速", "m/s", true, false, false,
-        [](project::Tag& t) -> auto& { return t.limits.velocityMax_ms; }},
-    {"mach_max", "", "最大出口马赫数", "", false, true, true, [](project::Tag& t) -> auto& { return t.limits.machMax; }},
-};
+    {"rho", "ρ1", "液体密度", "kg/m³", true, false, false, [](project::Tag& t) -> auto& {return t.properties.rho_kgm3;
+}  // namespace
+}
+, {"pv", "Pv", "饱和蒸气压", "kPa", true, false, false, [](project::Tag& t) -> auto& {return t.properties.pv_kPa;
+}
+}
+, {"pc", "Pc", "临界压力", "kPa", true, false, false, [](project::Tag& t) -> auto& {return t.properties.pc_kPa;
+}
+}
+, {"m", "M", "摩尔质量", "kg/kmol", false, true, false, [](project::Tag& t) -> auto& {return t.properties.M_kgkmol;
+}
+}
+, {"gamma", "γ", "比热比", "", false, true, false, [](project::Tag& t) -> auto& {return t.properties.gamma;
+}
+}
+, {"z", "Z", "压缩系数", "", false, true, false, [](project::Tag& t) -> auto& {return t.properties.z;
+}
+}
+, {"mu", "μ", "动力黏度", "mPa·s", true, true, false, [](project::Tag& t) -> auto& {return t.properties.mu_mPas;
+}
+}
+, {"fl", "FL", "压力恢复系数", "", true, true, true, [](project::Tag& t) -> auto& {return t.properties.fl;
+}
+}
+, {"xt", "xT", "压差比系数", "", false, true, true, [](project::Tag& t) -> auto& {return t.properties.xt;
+}
+}
+, {"fd", "Fd", "阀门类型修正系数", "", true, true, true, [](project::Tag& t) -> auto& {return t.properties.fd;
+}
+}
+, {"d1", "D1", "上游管道内径", "mm", true, true, true, [](project::Tag& t) -> auto& {return t.pipe.d1_mm;
+}
+}
+, {"d2", "D2", "下游管道内径", "mm", true, true, true, [](project::Tag& t) -> auto& {return t.pipe.d2_mm;
+}
+}
+, {"kvs_margin", "", "Kvs 裕量", "%", true, true, true, [](project::Tag& t) -> auto& {return t.limits.kvsMargin_pct;
+}
+}
+, {"opening_min", "", "最小开度", "%", true, true, true, [](project::Tag& t) -> auto& {return t.limits.openingMin_pct;
+}
+}
+, {"opening_max", "", "最大开度", "%", true, true, true, [](project::Tag& t) -> auto& {return t.limits.openingMax_pct;
+}
+}
+, {"velocity_max", "", "最大出口流速", "m/s", true, false, false,
+      [](project::Tag& t) -> auto& {return t.limits.velocityMax_ms;
+}
+}
+, {"mach_max", "", "最大出口马赫数", "", false, true, true, [](project::Tag& t) -> auto& {return t.limits.machMax;
+}
+}
+,
+}
+;
 
 // From D1 on, the fields sit in the box of the pipe and the limits.
 constexpr std::ptrdiff_t kFirstPipeField = 10;
@@ -118,7 +152,7 @@ const iecui::Unit& rowUnit(const project::Tag& tag, std::string_view row) {
     if (row == "flow" && !tag.points.empty()) {
         // The unit that feeds the flow the points hold.
         const project::OperatingPoint& p = tag.points.front();
-        const iecui::FlowInput held = p.q_m3h    ? iecui::FlowInput::Volume
+        const iecui::FlowInput held = p.q_m3h     ? iecui::FlowInput::Volume
                                       : p.qn_Nm3h ? iecui::FlowInput::NormalVolume
                                                   : iecui::FlowInput::Mass;
         for (const iecui::Unit* unit : units)
@@ -137,8 +171,8 @@ std::optional<double> pointValue(const project::OperatingPoint& point, std::stri
 }
 
 // A number of a point's row, read in the row's unit, as the library takes it.
-void setPointValue(project::OperatingPoint& point, std::string_view row, const iecui::Unit& unit,
-    std::optional<double> typed) {
+void setPointValue(
+    project::OperatingPoint& point, std::string_view row, const iecui::Unit& unit, std::optional<double> typed) {
     const std::optional<double> value =
         typed ? std::optional(iecui::toLibrary(*typed, unit, kAtmosphere_kPa)) : std::nullopt;
     if (row == "p1") point.p1_kPa = value.value_or(0);
@@ -525,7 +559,8 @@ std::optional<double> readField(const QString& text, bool required, char separat
     const std::string typed = text.toStdString();
     iec::FieldNumbers numbers([&](std::string_view) { return typed; }, separator);
     const std::optional<double> value = required ? numbers.required("x") : numbers.optional("x");
-    error = numbers.errors().empty() ? QString() : qs(iecui::errorText(numbers.errors().front(), separator, quoted(text)));
+    error =
+        numbers.errors().empty() ? QString() : qs(iecui::errorText(numbers.errors().front(), separator, quoted(text)));
     return error.isEmpty() ? value : std::nullopt;
 }
 
@@ -533,8 +568,8 @@ std::optional<double> readField(const QString& text, bool required, char separat
 
 void TagEditor::commitNumber(const std::string& key) {
     if (showing_) return;
-    const auto field = std::find_if(
-        std::begin(kTagFields), std::end(kTagFields), [&](const TagField& f) { return f.key == key; });
+    const auto field =
+        std::find_if(std::begin(kTagFields), std::end(kTagFields), [&](const TagField& f) { return f.key == key; });
     QString error;
     const std::optional<double> value = readField(edits_.at(key)->text(), false, separator_, error);
     setError(key, error);
@@ -600,8 +635,7 @@ void TagEditor::commitChoice(const std::string& key) {
         tag.valve->dn = data.toInt() > 0 ? std::optional(data.toInt()) : std::nullopt;
     } else if (key == "catalogue") {
         if (!tag.valve) tag.valve = project::ValveChoice{};
-        tag.valve->catalogue =
-            data.toString().isEmpty() ? std::nullopt : std::optional(data.toString().toStdString());
+        tag.valve->catalogue = data.toString().isEmpty() ? std::nullopt : std::optional(data.toString().toStdString());
     } else if (key.starts_with("unit_")) {
         // The texts as they stand, read in the unit now chosen.
         const std::string row = key.substr(5);

@@ -93,9 +93,7 @@ project::Tag newTag(const QString& number) {
     return tag;
 }
 
-QString percent(double fraction, char separator) {
-    return qs(kv::significantText(fraction * 100, 3, separator));
-}
+QString percent(double fraction, char separator) { return qs(kv::significantText(fraction * 100, 3, separator)); }
 
 }  // namespace
 
@@ -182,7 +180,8 @@ void WorkbenchWindow::buildMenus() {
     });
     file->addAction(QStringLiteral("打开(&O)…"), QKeySequence::Open, this, &WorkbenchWindow::openDialog);
     saveAction_ = file->addAction(QStringLiteral("保存(&S)"), QKeySequence::Save, this, &WorkbenchWindow::save);
-    saveAsAction_ = file->addAction(QStringLiteral("另存为(&A)…"), QKeySequence::SaveAs, this, &WorkbenchWindow::saveAs);
+    saveAsAction_ =
+        file->addAction(QStringLiteral("另存为(&A)…"), QKeySequence::SaveAs, this, &WorkbenchWindow::saveAs);
     recentMenu_ = file->addMenu(QStringLiteral("最近打开的项目(&R)"));
     file->addSeparator();
     copyAction_ = file->addAction(QStringLiteral("复制结果(&C)"), this, &WorkbenchWindow::copyResults);
@@ -286,7 +285,8 @@ void WorkbenchWindow::pushTags(std::vector<project::Tag> tags, int selected, con
 
 QString WorkbenchWindow::uniqueNumber(const QString& base) const {
     for (int n = 1;; ++n) {
-        const QString number = n == 1 && !base.startsWith(QStringLiteral("FV-")) ? base : base + QString::number(n);
+        // "FV-" is counted from 1; a copy's name takes a count from its second.
+        const QString number = n == 1 && !base.endsWith(QLatin1Char('-')) ? base : base + QString::number(n);
         const std::string text = number.toStdString();
         if (std::none_of(project_.tags.begin(), project_.tags.end(), [&](const auto& t) { return t.number == text; }))
             return number;
@@ -411,7 +411,8 @@ void WorkbenchWindow::showResults() {
             cells[2] = percent(point.opening->travel, separator_);
             marks.push_back({names.back(), point.opening->travel});
         }
-        if (point.velocity_ms) cells[5] = qs(kv::significantText(*point.velocity_ms, 3, separator_)) + QStringLiteral(" m/s");
+        if (point.velocity_ms)
+            cells[5] = qs(kv::significantText(*point.velocity_ms, 3, separator_)) + QStringLiteral(" m/s");
         if (point.mach) cells[5] = QStringLiteral("Ma ") + qs(kv::significantText(*point.mach, 3, separator_));
         QStringList warnings;
         for (const workbench::Warning warning : point.warnings) warnings << qs(iecui::warningText(warning));
@@ -472,9 +473,9 @@ void WorkbenchWindow::copyResults() {
     const workbench::PointSizing& point = sizing_->points[std::size_t(i)];
     if (!point.result() || !point.input) return;
     const project::Tag& tag = project_.tags[std::size_t(currentTag())];
-    const iecui::Report report = iecui::makeReport(iecui::pageSpec(iecui::pageMedium(tag.medium)),
-        iecui::pageEntries(*point.input, separator_), iecui::pointSizing(*point.input, *point.result(), separator_),
-        separator_, QDateTime::currentDateTime());
+    const iecui::Report report =
+        iecui::makeReport(iecui::pageSpec(iecui::pageMedium(tag.medium)), iecui::pageEntries(*point.input, separator_),
+            iecui::pointSizing(*point.input, *point.result(), separator_), separator_, QDateTime::currentDateTime());
     if (reportAction_->data().toString() == QStringLiteral("pdf")) {
         const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存报告"),
             QStringLiteral("%1-%2.pdf").arg(qs(tag.number), qs(tag.points[std::size_t(i)].name)),
@@ -533,7 +534,8 @@ bool WorkbenchWindow::openFile(const QString& path) {
         read = project::readProjectFile(pathOf(path));
     } catch (const project::FileError& error) {
         say(this, QMessageBox::Warning,
-            QStringLiteral("无法打开项目 %1。\n%2").arg(QDir::toNativeSeparators(path), qs(iecui::fileErrorText(error))));
+            QStringLiteral("无法打开项目 %1。\n%2")
+                .arg(QDir::toNativeSeparators(path), qs(iecui::fileErrorText(error))));
         return false;
     }
     undo_.clear();
@@ -557,8 +559,13 @@ bool WorkbenchWindow::saveFile(const QString& path) {
     try {
         project::saveProjectFile(pathOf(path), project_);
     } catch (const project::FileError& error) {
+        // A value the file cannot hold (a point without its flow) is the
+        // project's, not a place in a file.
+        const QString why = error.kind() == project::FileErrorKind::Content
+                                ? QStringLiteral("项目尚不完整：") + qs(error.message())
+                                : qs(iecui::fileErrorText(error));
         say(this, QMessageBox::Warning,
-            QStringLiteral("无法保存项目 %1。\n%2").arg(QDir::toNativeSeparators(path), qs(iecui::fileErrorText(error))));
+            QStringLiteral("无法保存项目 %1。\n%2").arg(QDir::toNativeSeparators(path), why));
         return false;
     }
     path_ = QFileInfo(path).absoluteFilePath();
@@ -634,8 +641,8 @@ void WorkbenchWindow::removeRecovery() {
 
 void WorkbenchWindow::start(const QString& file) {
     if (QFile::exists(recoveryPath())) {
-        const auto answer = QMessageBox::question(this, QStringLiteral("调节阀项目"),
-            QStringLiteral("上次运行没有正常结束，留下了未保存的项目。是否恢复？"));
+        const auto answer = QMessageBox::question(
+            this, QStringLiteral("调节阀项目"), QStringLiteral("上次运行没有正常结束，留下了未保存的项目。是否恢复？"));
         if (answer == QMessageBox::Yes) {
             try {
                 project_ = project::readProjectFile(pathOf(recoveryPath()));
@@ -656,8 +663,8 @@ void WorkbenchWindow::start(const QString& file) {
     const QString path = file.isEmpty() ? last : file;
     if (path.isEmpty() || !QFileInfo::exists(path) || !openFile(path)) return;
     if (QFileInfo(path).absoluteFilePath() == QFileInfo(last).absoluteFilePath())
-        selectTag(std::clamp(settings_->value(QStringLiteral("workbench/tag")).toInt(), 0,
-            int(project_.tags.size()) - 1));
+        selectTag(
+            std::clamp(settings_->value(QStringLiteral("workbench/tag")).toInt(), 0, int(project_.tags.size()) - 1));
 }
 
 void WorkbenchWindow::saveSettings() {
