@@ -5,6 +5,7 @@
 #include <QTranslator>
 
 #include "DecimalSeparator.h"
+#include "IecWindow.h"
 #include "WorkbenchWindow.h"
 
 int main(int argc, char* argv[]) {
@@ -21,9 +22,16 @@ int main(int argc, char* argv[]) {
     // like the program's, whatever the user's locale.
     QTranslator qtTexts;
     if (qtTexts.load(QStringLiteral(":/translations/qtbase_zh_CN.qm"))) QCoreApplication::installTranslator(&qtTexts);
+    QStringList arguments = QCoreApplication::arguments();
+    // kvcalc-iec --single-point: the single-point window alone, as 工具 →
+    // 单点计算 opens it.
+    if (arguments.removeAll(QStringLiteral("--single-point")) > 0) {
+        IecWindow single;
+        single.show();
+        return application.exec();
+    }
     WorkbenchWindow window(nullptr, QString(), uishared::decimalSeparatorOf(QLocale::system()));
     window.show();
-    const QStringList arguments = QCoreApplication::arguments();
     const QString file = arguments.size() > 1 ? arguments.at(1) : QString();
     QTimer::singleShot(0, &window, [&window, file] {
         window.start(file);

@@ -54,8 +54,8 @@ void choose(QComboBox* box, const QVariant& data) {
 // The water example of the liquid page (PageExamples.h), in the workbench's
 // fields: the page's units for the points, Pc in kPa as the workbench has it.
 const Texts kWaterPoint = {{"p1_0", "5.78675"}, {"p2_0", "1.18675"}, {"flow_0", "347.544"}};
-const Texts kWaterProperties = {{"rho", "965.4"}, {"pv", "70.1"}, {"pc", "22120"}, {"fl", "0.9"}, {"fd", "0.46"},
-    {"mu", "0.3147204"}};
+const Texts kWaterProperties = {
+    {"rho", "965.4"}, {"pv", "70.1"}, {"pc", "22120"}, {"fl", "0.9"}, {"fd", "0.46"}, {"mu", "0.3147204"}};
 const Texts kWaterUnits = {{"unit_p1", "bar.g"}, {"unit_p2", "bar.g"}, {"unit_flow", "t/h"}};
 
 }  // namespace
@@ -246,8 +246,8 @@ void WorkbenchTest::badTextStaysBesideItsField() {
     // A sizing error is said beside its point, the results of it cleared.
     commit(editor.edit("p2_0"), QStringLiteral("7"));
     QVERIFY(!editor.errorLabel("point_0")->text().isEmpty());
-    QCOMPARE(window_->findChild<QTableWidget*>(QStringLiteral("point_results"))->item(0, 0)->text(),
-        QStringLiteral("—"));
+    QCOMPARE(
+        window_->findChild<QTableWidget*>(QStringLiteral("point_results"))->item(0, 0)->text(), QStringLiteral("—"));
 }
 
 void WorkbenchTest::savedProjectOpensAgain() {
