@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QIcon>
 #include <QStringList>
-#include <QTimer>
 #include <QTranslator>
 
 #include "DecimalSeparator.h"
@@ -31,13 +30,12 @@ int main(int argc, char* argv[]) {
         return application.exec();
     }
     WorkbenchWindow window(nullptr, QString(), uishared::decimalSeparatorOf(QLocale::system()));
+    // The project opens before the window first shows, so that it is drawn
+    // once, with its tags.
+    window.start(arguments.size() > 1 ? arguments.at(1) : QString());
     window.show();
-    const QString file = arguments.size() > 1 ? arguments.at(1) : QString();
-    QTimer::singleShot(0, &window, [&window, file] {
-        window.start(file);
-        // The recovery test's hook: one edit, as 复制 makes it, so that the
-        // project is modified without a display to type into.
-        if (qEnvironmentVariableIsSet("KVCALC_IEC_TEST_COPY_TAG")) window.copyTag();
-    });
+    // The recovery test's hook: one edit, as 复制 makes it, so that the
+    // project is modified without a display to type into.
+    if (qEnvironmentVariableIsSet("KVCALC_IEC_TEST_COPY_TAG")) window.copyTag();
     return application.exec();
 }

@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
@@ -160,7 +161,7 @@ WorkbenchWindow::WorkbenchWindow(QSettings* settings, QString dataFolder, char d
     const int interval = qEnvironmentVariableIntValue("KVCALC_RECOVERY_INTERVAL_MS");
     recoveryTimer_.start(interval > 0 ? interval : kRecoveryInterval_ms);
 
-    resize(1440, 900);
+    resize(QSize(1440, 900).boundedTo(screen()->availableSize()));
     splitter_->setSizes({180, 700, 560});
     restoreGeometry(settings_->value(QStringLiteral("workbench/geometry")).toByteArray());
     splitter_->restoreState(settings_->value(QStringLiteral("workbench/splitter")).toByteArray());
