@@ -149,8 +149,12 @@ WorkbenchWindow::WorkbenchWindow(QSettings* settings, QString dataFolder, char d
     connect(editor_, &TagEditor::edited, this, &WorkbenchWindow::pushTagEdit);
     connect(editor_, &TagEditor::catalogueFileWanted, this, &WorkbenchWindow::chooseCatalogue);
 
-    auto* results = new QWidget(splitter_);
+    // Both panels scroll, so that the window fits a small screen.
+    auto* resultsScroll = new QScrollArea(splitter_);
+    resultsScroll->setWidgetResizable(true);
+    auto* results = new QWidget(resultsScroll);
     buildResults(results);
+    resultsScroll->setWidget(results);
     splitter_->setStretchFactor(0, 0);
     splitter_->setStretchFactor(1, 2);
     splitter_->setStretchFactor(2, 2);
