@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <string>
 #include <vector>
@@ -193,7 +194,10 @@ void setPointValue(
 // so it is shown to twelve significant digits, trailing zeros dropped.
 std::string shownText(double value, char separator) {
     constexpr int kShownDigits = 12;
-    return kv::shortestText(std::stod(kv::significantText(value, kShownDigits, '.')), separator);
+    const std::string rounded = kv::significantText(value, kShownDigits, '.');
+    double back = value;
+    std::from_chars(rounded.data(), rounded.data() + rounded.size(), back);
+    return kv::shortestText(back, separator);
 }
 
 std::string pointKey(std::string_view row, std::size_t point) { return std::string(row) + "_" + std::to_string(point); }
@@ -421,6 +425,9 @@ void TagEditor::buildPoints() {
 
 void TagEditor::showTag(const project::Tag& tag, const valve::Catalogue* catalogue) {
     showing_ = true;
+    // A text kept for its error belongs to the tag it was typed into.
+    if (tag.number != tag_.number)
+        for (auto& [key, line] : errors_) line->clear();
     const bool sameShape = tag.points.size() == tag_.points.size() && tag.medium == tag_.medium &&
                            tag.units == tag_.units && !pointsGrid_->isEmpty();
     tag_ = tag;

@@ -369,6 +369,11 @@ const valve::Catalogue* WorkbenchWindow::catalogueOf(const project::Tag& tag) {
         }
         found = catalogues_.emplace(key, std::move(catalogue)).first;
     }
+    catalogueError_.clear();
+    if (path.empty())
+        catalogueError_ = QStringLiteral("找不到典型阀门目录 typical.csv");
+    else if (const auto error = catalogueErrors_.find(key); error != catalogueErrors_.end())
+        catalogueError_ = QStringLiteral("无法读取阀门目录：") + qs(error->second);
     return found->second ? &*found->second : nullptr;
 }
 
@@ -441,8 +446,7 @@ void WorkbenchWindow::showResults() {
                             sizing_->use == workbench::ValveUse::Selected ? QStringLiteral("（自动选型）") : QString(),
                             sizing_->fits ? QString() : QStringLiteral("；不满足全部限值"));
     } else if (tag && tag->valve) {
-        const auto error = catalogueErrors_.find(pathOf(qs(tag->valve->catalogue.value_or(""))).string());
-        if (error != catalogueErrors_.end()) valveText = QStringLiteral("无法读取阀门目录：") + qs(error->second);
+        valveText = catalogueError_;
     }
     valveLine->setText(valveText);
     plot_->setValve(sizing_ ? sizing_->valve : std::nullopt, marks);

@@ -116,6 +116,7 @@ private:
     std::optional<workbench::TagSizing> sizing_;
     std::map<std::string, std::optional<valve::Catalogue>> catalogues_;
     std::map<std::string, std::string> catalogueErrors_;
+    QString catalogueError_;  // why the shown tag's catalogue could not be had
 
     QSplitter* splitter_ = nullptr;
     QListWidget* tags_ = nullptr;

@@ -226,6 +226,12 @@ void WorkbenchTest::editsAreUndoneAndRedone() {
     window_->undoStack().undo();
     QCOMPARE(window_->project().tags.size(), std::size_t(1));
     QCOMPARE(window_->project().tags[0].points[0].p1_kPa, edited);
+
+    // Closing the modified project asks first; the box closed is 取消.
+    bool closed = true;
+    QCOMPARE(boxOf([&] { closed = window_->close(); }), QStringLiteral("项目已修改。是否保存？"));
+    QVERIFY(!closed);
+    QVERIFY(window_->isVisible());
 }
 
 void WorkbenchTest::badTextStaysBesideItsField() {
