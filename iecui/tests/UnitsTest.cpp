@@ -45,6 +45,10 @@ TEST(Units, ToLibrary) {
         const double converted = toLibrary(row.value, unit, row.atmosphere_kPa);
         EXPECT_LE(std::fabs(converted - row.expected), 1e-12 * std::max(1.0, std::fabs(row.expected)))
             << row.name << ": " << converted;
+        // And back, as the workbench shows a stored value in the chosen unit.
+        const double shown = fromLibrary(row.expected, unit, row.atmosphere_kPa);
+        EXPECT_LE(std::fabs(shown - row.value), 1e-12 * std::max(1.0, std::fabs(row.value)))
+            << row.name << ": " << shown;
     }
 }
 
