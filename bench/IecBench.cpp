@@ -56,11 +56,11 @@ void sizing(benchmark::State& state, const Example& example) {
     };
     // Every run reads the texts afresh, as every batch row does.
     for (auto _ : state) {
-        const iec::Result result = code->size(reader, '.');
+        const iec::Result result = code->size(reader, '.').result;
         std::string text = kv::significantText(result.kv, 4, '.');
         benchmark::DoNotOptimize(text);
     }
-    const iec::Result result = code->size(reader, '.');
+    const iec::Result result = code->size(reader, '.').result;
     state.counters["fittings_steps"] = result.fittingSteps;
     state.counters["reynolds_trials"] = result.reynoldsTrials;
 }

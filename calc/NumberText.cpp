@@ -19,6 +19,9 @@ constexpr int kMostDecimals = 17;
 // Fixed form for decimal exponents in [kFixedFrom, kFixedBelow).
 constexpr int kFixedFrom = -6;
 constexpr int kFixedBelow = 9;
+// powerOfTenText's narrower range, for a table read by eye.
+constexpr int kPowerFixedFrom = -3;
+constexpr int kPowerFixedBelow = 6;
 
 std::string withSeparator(const char* begin, const char* end, char decimalSeparator) {
     std::string text(begin, end);
@@ -37,51 +40,100 @@ void appendExponent(std::string& text, int exponent) {
 
 }  // namespace
 
-std::string significantText(double value, int digits, char decimalSeparator) {
-    if (!std::isfinite(value)) return shortestText(value, decimalSeparator);
-    digits = std::clamp(digits, 1, kMostSignificant);
-    const auto n = static_cast<std::size_t>(digits);
+namespace {
 
+// A value's `digits` significant digits as the rule of significantText
+// rounds them, and the decimal exponent of the first.
+struct Rounded {
+    std::string kept;
+    int exponent = 0;
+};
+
+Rounded rounded(double value, int digits) {
+    const auto n = static_cast<std::size_t>(digits);
     // exact: d.ddddddddddddddddde(+|-)xx[x], the 18 digits of the magnitude.
     char exact[40];
     const auto written =
         std::to_chars(exact, exact + sizeof exact, std::fabs(value), std::chars_format::scientific, kExactDigits - 1);
     const std::string_view text(exact, static_cast<std::size_t>(written.ptr - exact));
     const std::size_t e = text.find('e');
-    int exponent = 0;
-    std::from_chars(text.data() + e + 2, text.data() + text.size(), exponent);
-    if (text[e + 1] == '-') exponent = -exponent;
+    Rounded r;
+    std::from_chars(text.data() + e + 2, text.data() + text.size(), r.exponent);
+    if (text[e + 1] == '-') r.exponent = -r.exponent;
 
-    std::string kept(1, text[0]);
-    kept.append(text.substr(2, n - 1));
+    r.kept.assign(1, text[0]);
+    r.kept.append(text.substr(2, n - 1));
     if (text[n + 1] >= '5') {
         std::size_t i = n;
-        for (; i > 0 && kept[i - 1] == '9'; --i) kept[i - 1] = '0';
+        for (; i > 0 && r.kept[i - 1] == '9'; --i) r.kept[i - 1] = '0';
         if (i > 0) {
-            ++kept[i - 1];
+            ++r.kept[i - 1];
         } else {
-            kept[0] = '1';  // 9.9995.. -> 10.00: one digit more before the point
-            ++exponent;
+            r.kept[0] = '1';  // 9.9995.. -> 10.00: one digit more before the point
+            ++r.exponent;
         }
     }
+    return r;
+}
 
-    std::string out = value < 0 ? "-" : "";
-    if (exponent < kFixedFrom || exponent >= kFixedBelow) {
-        out += kept[0];
-        if (n > 1) (out += decimalSeparator).append(kept, 1);
-        appendExponent(out, exponent);
-    } else if (exponent >= digits - 1) {
-        out += kept;
-        out.append(static_cast<std::size_t>(exponent - digits + 1), '0');
-    } else if (exponent >= 0) {
-        const auto before = static_cast<std::size_t>(exponent) + 1;
-        out.append(kept, 0, before);
-        (out += decimalSeparator).append(kept, before);
+// The rounded digits without an exponent: "2380000", "165.0", "0.01650".
+void appendFixed(std::string& out, const Rounded& r, char decimalSeparator) {
+    const int digits = static_cast<int>(r.kept.size());
+    if (r.exponent >= digits - 1) {
+        out += r.kept;
+        out.append(static_cast<std::size_t>(r.exponent - digits + 1), '0');
+    } else if (r.exponent >= 0) {
+        const auto before = static_cast<std::size_t>(r.exponent) + 1;
+        out.append(r.kept, 0, before);
+        (out += decimalSeparator).append(r.kept, before);
     } else {
         out += '0';
         out += decimalSeparator;
-        out.append(static_cast<std::size_t>(-exponent - 1), '0');
-        out += kept;
+        out.append(static_cast<std::size_t>(-r.exponent - 1), '0');
+        out += r.kept;
+    }
+}
+
+// The rounded digits as a mantissa: "2.967", or "2" for one digit.
+void appendMantissa(std::string& out, const Rounded& r, char decimalSeparator) {
+    out += r.kept[0];
+    if (r.kept.size() > 1) (out += decimalSeparator).append(r.kept, 1);
+}
+
+// "×10⁶", "×10⁻⁷": the exponent in superscript digits, in UTF-8.
+void appendPowerOfTen(std::string& out, int exponent) {
+    static constexpr std::string_view kSuperscript[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
+    out += "×10";
+    if (exponent < 0) out += "⁻";
+    char buffer[8];
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, std::abs(exponent)).ptr;
+    for (const char* c = buffer; c != end; ++c) out += kSuperscript[*c - '0'];
+}
+
+}  // namespace
+
+std::string significantText(double value, int digits, char decimalSeparator) {
+    if (!std::isfinite(value)) return shortestText(value, decimalSeparator);
+    const Rounded r = rounded(value, std::clamp(digits, 1, kMostSignificant));
+    std::string out = value < 0 ? "-" : "";
+    if (r.exponent < kFixedFrom || r.exponent >= kFixedBelow) {
+        appendMantissa(out, r, decimalSeparator);
+        appendExponent(out, r.exponent);
+    } else {
+        appendFixed(out, r, decimalSeparator);
+    }
+    return out;
+}
+
+std::string powerOfTenText(double value, int digits, char decimalSeparator) {
+    if (!std::isfinite(value)) return shortestText(value, decimalSeparator);
+    const Rounded r = rounded(value, std::clamp(digits, 1, kMostSignificant));
+    std::string out = value < 0 ? "-" : "";
+    if (r.exponent < kPowerFixedFrom || r.exponent >= kPowerFixedBelow) {
+        appendMantissa(out, r, decimalSeparator);
+        appendPowerOfTen(out, r.exponent);
+    } else {
+        appendFixed(out, r, decimalSeparator);
     }
     return out;
 }

@@ -23,6 +23,14 @@
 // `digits` is taken from 1 to 17 (a count outside is brought to the nearer
 // end). Infinities and NaN, which no result shows, are "inf", "-inf", "nan".
 //
+// powerOfTenText(value, digits, separator): the digits of significantText,
+// for a table read by eye: fixed form while the rounded value is from 1e-3
+// up to below 1e6, outside it a power of ten in superscript digits (UTF-8):
+//   2966834 -> "2.967×10⁶"    999999.6 -> "1.000×10⁶"   999999.4 -> "999999"
+//   123456 -> "123500"        0.001 -> "0.001000"        4.56e-7 -> "4.560×10⁻⁷"
+//   1.5e20 -> "1.500×10²⁰"    0 -> "0.000"               with ',': 2.5e6 -> "2,500×10⁶"
+// With 1 digit: 2e9 -> "2×10⁹". Infinities and NaN as shortestText.
+//
 // shortestText(value, separator): the shortest text that reads back to the
 // same double, std::to_chars's choice of fixed or exponent form:
 //   0.1 -> "0.1"   164.9954763704956 -> "164.9954763704956"   1 -> "1"
@@ -46,6 +54,8 @@ namespace kv {
 inline constexpr int kResultDigits = 4;
 
 std::string significantText(double value, int digits, char decimalSeparator);
+
+std::string powerOfTenText(double value, int digits, char decimalSeparator);
 
 std::string shortestText(double value, char decimalSeparator);
 

@@ -10,23 +10,38 @@ namespace kvcli {
 
 namespace {
 
-std::vector<std::string_view> suffixesOf(std::span<const iec::Field> fields) {
+std::vector<std::string_view> suffixesOf(std::span<const iec::Field> fields, std::span<const iec::Field> noise) {
     std::vector<std::string_view> suffixes;
     for (const iec::Field& field : fields) suffixes.push_back(field.suffix);
+    for (const iec::Field& field : noise) suffixes.push_back(field.suffix);
     return suffixes;
 }
 
 const std::array<IecCode, 3>& table() {
     static const std::array<IecCode, 3> codes{{
-        {"iec-liquid", "liquid", iec::kLiquidFields, suffixesOf(iec::kLiquidFields), true,
+        {"iec-liquid", "liquid", iec::kLiquidFields, noise::kLiquidFields,
+            suffixesOf(iec::kLiquidFields, noise::kLiquidFields), true,
             [](const iec::FieldReader& read, char separator) {
-                return iec::sizeLiquid(iec::readLiquid(read, separator));
+                const iec::LiquidInput in = iec::readLiquid(read, separator);
+                Sizing s{iec::sizeLiquid(in), {}};
+                s.noise = noise::liquidNoise(read, separator, in, s.result);
+                return s;
             }},
-        {"iec-gas", "gas or vapour", iec::kGasFields, suffixesOf(iec::kGasFields), false,
-            [](const iec::FieldReader& read, char separator) { return iec::sizeGas(iec::readGas(read, separator)); }},
-        {"iec-steam", "steam, properties by IAPWS-IF97", iec::kSteamFields, suffixesOf(iec::kSteamFields), false,
+        {"iec-gas", "gas or vapour", iec::kGasFields, noise::kGasFields, suffixesOf(iec::kGasFields, noise::kGasFields),
+            false,
             [](const iec::FieldReader& read, char separator) {
-                return iec::sizeSteam(iec::readSteam(read, separator));
+                const iec::GasInput in = iec::readGas(read, separator);
+                Sizing s{iec::sizeGas(in), {}};
+                s.noise = noise::gasNoise(read, separator, in, s.result);
+                return s;
+            }},
+        {"iec-steam", "steam, properties by IAPWS-IF97", iec::kSteamFields, noise::kGasFields,
+            suffixesOf(iec::kSteamFields, noise::kGasFields), false,
+            [](const iec::FieldReader& read, char separator) {
+                const iec::SteamInput in = iec::readSteam(read, separator);
+                Sizing s{iec::sizeSteam(in), {}};
+                s.noise = noise::steamNoise(read, separator, in, s.result);
+                return s;
             }},
     }};
     return codes;
@@ -54,8 +69,16 @@ const IecCode* findIecCode(std::string_view code) {
 }
 
 std::string iecMessageText(const iec::Error& error) { return error.message() + "."; }
+std::string iecMessageText(const noise::Error& error) { return error.message() + "."; }
 
-std::string detailsText(const IecCode& code, const iec::Result& result, char separator) {
+std::string lpaeText(const noise::Result& noise, char separator) {
+    std::string text = kv::signedFixedText(noise.lpae_dBA, 1, separator);
+    if (text.front() == '+') text.erase(0, 1);
+    return text;
+}
+
+std::string detailsText(const IecCode& code, const Sizing& sizing, char separator) {
+    const iec::Result& result = sizing.result;
     std::string text;
     const auto line = [&text](std::string_view key, std::string_view value) {
         ((((text += key) += ": ") += value) += '\n');
@@ -83,19 +106,37 @@ std::string detailsText(const IecCode& code, const iec::Result& result, char sep
         assumptions += iec::assumptionText(assumption);
     }
     line("assumptions", assumptions.empty() ? std::string_view("none") : assumptions);
+    if (!sizing.noise) return text;
+    const noise::Result& n = *sizing.noise;
+    line("lpae", lpaeText(n, separator));
+    line("noise_regime", noise::regimeName(n.regime));
+    for (const noise::ResultQuantity& quantity : noise::kResultQuantities) number(quantity.key, n.*quantity.value);
+    std::string noiseAssumptions;
+    for (const noise::Assumption assumption : n.assumptions) {
+        if (!noiseAssumptions.empty()) noiseAssumptions += "; ";
+        noiseAssumptions += noise::assumptionText(assumption);
+    }
+    line("noise_assumptions", noiseAssumptions.empty() ? std::string_view("none") : noiseAssumptions);
     return text;
 }
 
 namespace {
 
-// "p1 p2 (q|w) rho ... [fd mu d d1 d2]": the flows of which exactly one is
+// The sizing's fields, then the noise's.
+std::vector<iec::Field> allFields(const IecCode& code) {
+    std::vector<iec::Field> fields(code.fields.begin(), code.fields.end());
+    fields.insert(fields.end(), code.noiseFields.begin(), code.noiseFields.end());
+    return fields;
+}
+
+// "p1 p2 (q|w) rho ... [fd mu d d1 d2 tp ...]": the flows of which exactly one is
 // given in parentheses, the optional fields in brackets.
 std::string usageOf(const IecCode& code) {
     const auto isFlow = [](const iec::Field& field) {
         return !field.required && (field.suffix == "q" || field.suffix == "qn" || field.suffix == "w");
     };
     std::string required, optional, flows;
-    for (const iec::Field& field : code.fields) {
+    for (const iec::Field& field : allFields(code)) {
         if (isFlow(field)) {
             if (flows.empty()) required += "(#) ";
             (flows += flows.empty() ? "" : "|") += field.suffix;
@@ -132,7 +173,12 @@ std::string iecHelpText() {
     };
     std::vector<Meaning> meanings;
     for (const IecCode& code : table()) {
-        for (const iec::Field& field : code.fields) {
+        const auto sizing = code.fields, noise = code.noiseFields;
+        std::vector<const iec::Field*> fields;
+        for (const iec::Field& field : sizing) fields.push_back(&field);
+        for (const iec::Field& field : noise) fields.push_back(&field);
+        for (const iec::Field* fieldOf : fields) {
+            const iec::Field& field = *fieldOf;
             Meaning* same = nullptr;
             for (Meaning& m : meanings)
                 if (m.field->suffix == field.suffix && m.field->quantity == field.quantity &&
@@ -172,7 +218,17 @@ full precision (the shortest text that reads back to the same value):
                point and trials of the non-turbulent procedure
   equations    the standard's equations used, in order: "(1) name; ..."
   assumptions  what was assumed for fields not given, or "none"
-In batch mode these codes fill the same result, error, state and cv columns.
+With tp, the valve noise by IEC 60534-8-3 (gas, steam) or 60534-8-4
+(liquid) at the required C, in the pipe d2 after the valve (d and fd, for
+gas and steam fl, needed too):
+  lpae         LpAe,1m in dB(A), 1 m from the pipe wall, to one decimal
+  noise_regime gas I to V, or turbulent or cavitating
+  noise_...    its quantities: noise_eta, noise_wa (W), noise_lpi (dB),
+               noise_fp (Hz), noise_tl (dB, at fp), noise_mo, noise_m2,
+               noise_xfz and the others used
+  noise_assumptions  what the noise assumed
+In batch mode these codes fill the same result, error, state and cv columns,
+and an lpae column when the header has a tp column (empty without tp).
 
 )";
     return text;
@@ -180,16 +236,20 @@ In batch mode these codes fill the same result, error, state and cv columns.
 
 int runIecSingle(const IecCode& code, const iec::FieldReader& read, bool details, char separator, std::ostream& out,
     std::ostream& err) {
-    iec::Result result;
+    Sizing sizing;
     try {
-        result = code.size(read, separator);
+        sizing = code.size(read, separator);
     } catch (const iec::Error& error) {
         err << iecMessageText(error) << '\n';
         return 1;
+    } catch (const noise::Error& error) {
+        err << iecMessageText(error) << '\n';
+        return 1;
     }
+    const iec::Result& result = sizing.result;
     if (details) {
         out << "result: " << kv::significantText(result.kv, kv::kResultDigits, separator) << '\n'
-            << detailsText(code, result, separator);
+            << detailsText(code, sizing, separator);
     } else {
         out << kv::significantText(result.kv, kv::kResultDigits, separator) << '\n';
     }
@@ -201,19 +261,30 @@ int runIecSingle(const IecCode& code, const iec::FieldReader& read, bool details
     return 0;
 }
 
-void appendIecAnswer(std::string& out, const IecCode& code, const iec::FieldReader& read, char separator) {
+void appendIecAnswer(
+    std::string& out, const IecCode& code, const iec::FieldReader& read, char separator, bool lpaeColumn) {
+    const auto failed = [&](const std::string& message) {
+        out += ',';
+        appendCsvCell(out, message);
+        out += lpaeColumn ? ",,,\n" : ",,\n";
+    };
     try {
-        const iec::Result result = code.size(read, separator);
+        const Sizing sizing = code.size(read, separator);
+        const iec::Result& result = sizing.result;
         appendCsvCell(out, kv::significantText(result.kv, kv::kResultDigits, separator));
         out += ",,";
         out += stateOf(result);
         out += ',';
         appendCsvCell(out, kv::significantText(result.cv, kv::kResultDigits, separator));
+        if (lpaeColumn) {
+            out += ',';
+            if (sizing.noise) appendCsvCell(out, lpaeText(*sizing.noise, separator));
+        }
         out += '\n';
     } catch (const iec::Error& error) {
-        out += ',';
-        appendCsvCell(out, iecMessageText(error));
-        out += ",,\n";
+        failed(iecMessageText(error));
+    } catch (const noise::Error& error) {
+        failed(iecMessageText(error));
     }
 }
 

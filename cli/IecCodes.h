@@ -8,6 +8,9 @@
 // factor at full precision (--details), both written by NumberText.h.
 // Failure -> iec::Error, whose message the tool prints with a full stop,
 // like the eight's message box text.
+// With tp, the noise of that sizing follows (noise::gasNoise, steamNoise,
+// liquidNoise): LpAe,1m in --details and in the batch's lpae column;
+// failure -> noise::Error, printed the same way.
 
 #include <array>
 #include <cstddef>
@@ -18,13 +21,14 @@
 #include <vector>
 
 #include "Calculations.h"
+#include "Noise.h"
 #include "Sizing.h"
 
 namespace kvcli {
 
-// Suffixes that only the standard's sizings read.
-inline constexpr std::array<std::string_view, 11> kIecOnlySuffixes = {
-    "w", "rho", "m", "gamma", "z", "xt", "fd", "mu", "d", "d1", "d2"};
+// Suffixes that only the standard's sizings read, the noise's last.
+inline constexpr std::array<std::string_view, 18> kIecOnlySuffixes = {
+    "w", "rho", "m", "gamma", "z", "xt", "fd", "mu", "d", "d1", "d2", "tp", "rhop", "cp", "an", "stp", "c", "xfz"};
 
 // Every field suffix the tool knows: the eight's, in their order (so an index
 // below kv::kFieldSuffixes.size() is the core's own), then the ones above.
@@ -39,14 +43,22 @@ inline constexpr auto kToolSuffixes = [] {
 // Index into kToolSuffixes, or -1.
 int toolFieldIndex(std::string_view suffix);
 
+// A sizing and, when tp asked for it, its noise.
+struct Sizing {
+    iec::Result result;
+    std::optional<noise::Result> noise;
+};
+
 // One sizing as a code of the tool.
 struct IecCode {
     std::string_view code;   // "iec-liquid"
     std::string_view title;  // "liquid"
     std::span<const iec::Field> fields;
-    std::vector<std::string_view> inputs;  // the fields' suffixes, in order
+    std::span<const iec::Field> noiseFields;
+    std::vector<std::string_view> inputs;  // the fields' suffixes, then the noise's, in order
     bool liquid;                           // reports flashing
-    iec::Result (*size)(const iec::FieldReader& read, char separator);
+    // Throws iec::Error or noise::Error.
+    Sizing (*size)(const iec::FieldReader& read, char separator);
 };
 
 // iec-liquid, iec-gas, iec-steam.
@@ -56,10 +68,15 @@ const IecCode* findIecCode(std::string_view code);
 
 // The message the user sees: the error's message with a full stop.
 std::string iecMessageText(const iec::Error& error);
+std::string iecMessageText(const noise::Error& error);
+
+// LpAe,1m to one decimal: "91.7".
+std::string lpaeText(const noise::Result& noise, char separator);
 
 // The --details lines after "result: ...": kv, cv, state, flashing (liquids),
-// regime, every factor used, iterations, equations, assumptions.
-std::string detailsText(const IecCode& code, const iec::Result& result, char separator);
+// regime, every factor used, iterations, equations, assumptions; with the
+// noise, lpae, noise_regime, every quantity used and noise_assumptions.
+std::string detailsText(const IecCode& code, const Sizing& sizing, char separator);
 
 // The help's section: the codes, their fields and units.
 std::string iecHelpText();
@@ -70,8 +87,9 @@ std::string iecHelpText();
 int runIecSingle(const IecCode& code, const iec::FieldReader& read, bool details, char separator, std::ostream& out,
     std::ostream& err);
 
-// Appends the result, error, state and cv cells of one batch row, and the
-// line end.
-void appendIecAnswer(std::string& out, const IecCode& code, const iec::FieldReader& read, char separator);
+// Appends the result, error, state and cv cells of one batch row, with
+// `lpaeColumn` the lpae cell (empty without the noise), and the line end.
+void appendIecAnswer(
+    std::string& out, const IecCode& code, const iec::FieldReader& read, char separator, bool lpaeColumn);
 
 }  // namespace kvcli

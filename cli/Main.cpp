@@ -36,7 +36,8 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: kvcalc-cli [OPTIONS] CODE SUFFIX=TEXT...\n"
     "       kvcalc-cli [OPTIONS] --batch [FILE]\n"
-    "       kvcalc-cli [OPTIONS] --project FILE.kvproj [--catalogue FILE]\n";
+    "       kvcalc-cli [OPTIONS] --project FILE.kvproj [--catalogue FILE] [--xlsx OUT.xlsx]\n"
+    "                  [--export-csv OUT.csv]\n";
 
 constexpr std::string_view kFields = R"(Fields (SUFFIX):
   p1, p2  pressure before and after the valve (kPa)
@@ -76,14 +77,22 @@ standard error by its line number and skipped; a quoted cell left open at
 the end of the input stops the run.
 
 Project: --project sizes every tag of a project file (*.kvproj, see
-docs/project-format.md) at each of its operating points over the typical
-valve catalogue, or --catalogue FILE, and writes CSV to standard output:
+docs/project-format.md) at each of its operating points over the tag's own
+valve catalogue, else the typical one or --catalogue FILE, and writes CSV to
+standard output:
   tag,point,medium,fluid,kv,cv,state,regime,type,dn,kvs,opening,velocity,mach,warnings,error
 one row per tag and point (one row without a point for a tag that cannot be
 sized); kv, cv, kvs, velocity (m/s, liquids) and mach (gas, steam) as the
 result line writes numbers, opening in % of travel with one decimal,
 warnings as words joined by ';' (velocity mach min-choked min-flashing
 kvs-margin above-kvs opening-max opening-min below-range).
+With --xlsx OUT.xlsx and --export-csv OUT.csv the same rows also go, with
+every point's conditions beside them, to a spreadsheet file (one sheet, the
+header row frozen, numbers as numbers) and to CSV in UTF-8 with a byte
+order mark, both with Chinese headers that name the units:
+  tag, service, medium, fluid, point, p1, p2 (kPa absolute), flow and its
+  kind (q m3/h, qn Nm3/h at 0 C, w kg/h), t (C), then the columns above.
+Each file is written whole or not at all; one that exists is replaced.
 
 Exit status:
   0  the result was printed; in batch mode, every row was well-formed (rows
@@ -93,7 +102,7 @@ Exit status:
      'code', or an input that cannot be read; with --project, a file that
      cannot be read or is not a project or a catalogue (rows whose tag or
      point could not be sized carry the message in their 'error' column);
-     an output that cannot be written)";
+     an output or an --xlsx or --export-csv file that cannot be written)";
 
 // One line of the help's list of codes: the code, what it calculates and the
 // fields it reads, in columns.
@@ -201,6 +210,8 @@ int main(int argc, char** argv) {
     bool details = false;
     std::string projectFile;
     std::string catalogueFile;
+    std::string xlsxFile;
+    std::string exportCsvFile;
     auto* batch = app.add_option("--batch", batchFile,
                          "Answer every row of a CSV file; standard input when FILE is "
                          "omitted or '-'")
@@ -216,9 +227,19 @@ int main(int argc, char** argv) {
                                  "Size every tag of a project file at each of its operating points; one CSV row "
                                  "per tag and point")
                               ->type_name("FILE.kvproj");
-    auto* catalogueOption = app.add_option("--catalogue", catalogueFile,
-                                   "With --project: the valve catalogue (CSV) in place of the typical one")
-                                ->type_name("FILE");
+    auto* catalogueOption =
+        app.add_option("--catalogue", catalogueFile,
+               "With --project: the valve catalogue (CSV) in place of the typical one, for the tags that name none")
+            ->type_name("FILE");
+    auto* xlsxOption = app.add_option("--xlsx", xlsxFile,
+                              "With --project: also write the tag list, conditions and results to a "
+                              "spreadsheet file (.xlsx)")
+                           ->type_name("OUT.xlsx");
+    auto* exportCsvOption =
+        app.add_option("--export-csv", exportCsvFile,
+               "With --project: also write the tag list, conditions and results to a CSV file for spreadsheet "
+               "programs (UTF-8 with a byte order mark, Chinese headers)")
+            ->type_name("OUT.csv");
     app.add_option("CODE SUFFIX=TEXT", arguments, "A calculation code and its field texts")->type_name("");
 
     try {
@@ -246,6 +267,9 @@ int main(int argc, char** argv) {
 
     if (catalogueOption->count() > 0 && projectOption->count() == 0)
         return usageError("--catalogue applies to --project only");
+    if (xlsxOption->count() > 0 && projectOption->count() == 0) return usageError("--xlsx applies to --project only");
+    if (exportCsvOption->count() > 0 && projectOption->count() == 0)
+        return usageError("--export-csv applies to --project only");
     if (projectOption->count() > 0) {
         if (batch->count() > 0 || !arguments.empty())
             return usageError("--project takes no --batch, calculation code or fields");
@@ -256,7 +280,11 @@ int main(int argc, char** argv) {
         };
         std::optional<std::filesystem::path> catalogue;
         if (catalogueOption->count() > 0) catalogue = utf8Path(catalogueFile);
-        return kvcli::runProject(utf8Path(projectFile), projectFile, catalogue, std::cout, std::cerr, separator);
+        kvcli::ProjectExports exports;
+        if (xlsxOption->count() > 0) exports.xlsx = utf8Path(xlsxFile);
+        if (exportCsvOption->count() > 0) exports.csv = utf8Path(exportCsvFile);
+        return kvcli::runProject(
+            utf8Path(projectFile), projectFile, catalogue, exports, std::cout, std::cerr, separator);
     }
 
     if (batch->count() > 0) {

@@ -1,106 +1,95 @@
 #include "ProjectRows.h"
 
 #include <algorithm>
+#include <array>
 
-#include "Calculations.h"
 #include "Catalogue.h"
+#include "Catalogues.h"
 #include "Csv.h"
-#include "NumberText.h"
+#include "Export.h"
+#include "Project.h"
+#include "Table.h"
+#include "Workbench.h"
 
 namespace kvcli {
 
 namespace {
 
-std::string number(double value, char separator) { return kv::significantText(value, kv::kResultDigits, separator); }
+// The columns of the rows on standard output, the header their keys.
+constexpr std::array<std::string_view, 16> kProjectKeys = {"tag", "point", "medium", "fluid", "kv", "cv", "state",
+    "regime", "type", "dn", "kvs", "opening", "velocity", "mach", "warnings", "error"};
 
-// The opening in % of travel with one decimal.
-std::string percentText(double travel, char separator) {
-    std::string text = kv::signedFixedText(travel * 100, 1, separator);
-    if (!text.empty() && text.front() == '+') text.erase(0, 1);
-    return text;
-}
-
-void appendCells(std::string& out, std::initializer_list<std::string_view> cells) {
-    bool first = true;
-    for (const std::string_view cell : cells) {
-        if (!first) out += ',';
-        appendCsvCell(out, cell);
-        first = false;
+void appendRows(std::string& out, std::span<const exchange::Row> rows, char separator) {
+    static const auto indices = [] {
+        std::array<std::size_t, kProjectKeys.size()> at{};
+        std::transform(kProjectKeys.begin(), kProjectKeys.end(), at.begin(), exchange::columnIndex);
+        return at;
+    }();
+    for (const exchange::Row& row : rows) {
+        bool first = true;
+        for (const std::size_t i : indices) {
+            if (!first) out += ',';
+            std::string text = row[i].text;
+            if (row[i].number) std::replace(text.begin(), text.end(), '.', separator);
+            appendCsvCell(out, text);
+            first = false;
+        }
+        out += '\n';
     }
-    out += '\n';
 }
 
 }  // namespace
 
-void appendTagRows(std::string& out, const project::Tag& tag, const workbench::TagSizing& sizing, char separator) {
-    const std::string medium(project::mediumKey(tag.medium));
-    const std::string fluid = tag.fluid.value_or("");
-    if (sizing.error) {
-        appendCells(out,
-            {tag.number, "", medium, fluid, "", "", "", "", "", "", "", "", "", "", "", sizing.error->message + "."});
-        return;
-    }
-    std::string type, dn, kvs;
-    if (sizing.valve) {
-        type = sizing.valve->type;
-        dn = std::to_string(sizing.valve->dn);
-        kvs = number(sizing.valve->kvs_m3h, separator);
-    }
-    for (std::size_t i = 0; i < sizing.points.size(); ++i) {
-        const workbench::PointSizing& point = sizing.points[i];
-        std::string kv, cv, state, regime, opening, velocity, mach, warnings, error;
-        if (const iec::Result* result = point.result()) {
-            kv = number(result->kv, separator);
-            cv = number(result->cv, separator);
-            state = kv::stateText(result->choked ? kv::FlowState::Choked : kv::FlowState::Normal);
-            regime = iec::regimeName(result->regime);
-        } else {
-            error = point.error()->message + ".";
-        }
-        if (point.opening) opening = percentText(point.opening->travel, separator);
-        if (point.velocity_ms) velocity = number(*point.velocity_ms, separator);
-        if (point.mach) mach = number(*point.mach, separator);
-        for (const workbench::Warning warning : point.warnings)
-            (warnings += warnings.empty() ? "" : ";") += workbench::warningKey(warning);
-        appendCells(out, {tag.number, tag.points[i].name, medium, fluid, kv, cv, state, regime, type, dn, kvs, opening,
-                             velocity, mach, warnings, error});
-    }
-}
-
 int runProject(const std::filesystem::path& projectFile, const std::string& projectName,
-    const std::optional<std::filesystem::path>& catalogueFile, std::ostream& out, std::ostream& err, char separator) {
+    const std::optional<std::filesystem::path>& catalogueFile, const ProjectExports& exports, std::ostream& out,
+    std::ostream& err, char separator) {
     project::Project project;
-    valve::Catalogue catalogue;
+    workbench::CatalogueShelf shelf(projectFile.parent_path(), catalogueFile);
     try {
         project = project::readProjectFile(projectFile);
-        const bool needsCatalogue =
-            std::any_of(project.tags.begin(), project.tags.end(), [](const project::Tag& t) { return t.valve; });
-        if (catalogueFile) {
-            catalogue = valve::readCatalogueFile(*catalogueFile);
-        } else if (needsCatalogue) {
-            const auto typical = valve::findTypicalCatalogue(valve::executableDirectory());
-            if (!typical) {
-                err << "kvcalc-cli: the typical catalogue (catalogues/typical.csv) cannot be found; give one with "
-                       "--catalogue\n";
-                return 2;
-            }
-            catalogue = valve::readCatalogueFile(*typical);
-        }
+        // The catalogue the user named, and the typical one when a tag takes
+        // it, are the run's: one that cannot be read stops it.
+        const bool needsDefault = std::any_of(project.tags.begin(), project.tags.end(),
+            [](const project::Tag& t) { return t.valve && !t.valve->catalogue; });
+        if (catalogueFile || needsDefault) shelf.defaultCatalogue();
     } catch (const project::FileError& error) {
         err << "kvcalc-cli: " << projectName << ": " << error.what() << '\n';
         return 2;
     } catch (const valve::CatalogueError& error) {
         err << "kvcalc-cli: " << error.what() << '\n';
         return 2;
+    } catch (const workbench::NoTypicalCatalogue& error) {
+        err << "kvcalc-cli: " << error.what() << "; give one with --catalogue\n";
+        return 2;
     }
-    std::string text(kProjectHeader);
+    std::vector<exchange::Row> rows;
+    for (const project::Tag& tag : project.tags) {
+        workbench::TagSizing sizing;
+        // A tag's own catalogue that cannot be read is that tag's error.
+        try {
+            sizing = workbench::sizeTag(tag, shelf.catalogueOf(tag));
+        } catch (const valve::CatalogueError& error) {
+            sizing.error = workbench::TagError{workbench::TagErrorKind::UnreadableCatalogue,
+                std::string(error.fileName()), std::string("valve: catalogue ") + error.what()};
+        }
+        std::vector<exchange::Row> tagRows = exchange::tagRows(tag, sizing);
+        std::move(tagRows.begin(), tagRows.end(), std::back_inserter(rows));
+    }
+    std::string text;
+    for (const std::string_view key : kProjectKeys) (text += text.empty() ? "" : ",") += key;
     text += '\n';
-    for (const project::Tag& tag : project.tags)
-        appendTagRows(text, tag, workbench::sizeTag(tag, catalogue), separator);
+    appendRows(text, rows, separator);
     out << text;
     out.flush();
     if (!out) {
         err << "kvcalc-cli: cannot write the output\n";
+        return 2;
+    }
+    try {
+        if (exports.xlsx) exchange::writeXlsxFile(*exports.xlsx, rows);
+        if (exports.csv) exchange::writeCsvFile(*exports.csv, rows, separator);
+    } catch (const exchange::ExportError& error) {
+        err << "kvcalc-cli: " << error.what() << '\n';
         return 2;
     }
     return 0;

@@ -1,35 +1,38 @@
 #pragma once
 // kvcalc-cli --project: every tag of a project file sized at each of its
-// operating points (workbench::sizeTag), one CSV row per tag and point.
+// operating points (workbench::sizeTag), one CSV row per tag and point, and
+// with --xlsx and --export-csv the whole tag list as spreadsheet files.
 //
 // Pipeline: the file -> project::readProjectFile -> each tag ->
-// workbench::sizeTag over the catalogue (--catalogue, else the typical one)
-// -> rows, numbers as the result line writes them.
+// workbench::sizeTag over its catalogue (workbench::CatalogueShelf)
+// -> exchange::tagRows -> some of its columns as CSV on standard output,
+// every column to the spreadsheet files.
 
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
 
-#include "Project.h"
-#include "Workbench.h"
-
 namespace kvcli {
 
-// The header row, without its line end.
-inline constexpr std::string_view kProjectHeader =
-    "tag,point,medium,fluid,kv,cv,state,regime,type,dn,kvs,opening,velocity,mach,warnings,error";
+// The spreadsheet files to write beside standard output; names as given.
+struct ProjectExports {
+    std::optional<std::filesystem::path> xlsx{};
+    std::optional<std::filesystem::path> csv{};
+};
 
-// Appends the rows of one tag's sizing, each with its line end: one a point,
-// or one row with the tag's error and no point.
-void appendTagRows(std::string& out, const project::Tag& tag, const workbench::TagSizing& sizing, char separator);
-
-// Reads the project and the catalogue (the typical one when none is given,
-// and only when a tag has a valve) and writes the header and every tag's
-// rows to `out`. A file that cannot be read or is not a project or a
-// catalogue is a message on `err` naming the file, line and column: 2, as
-// --batch's input refused; 0 otherwise, whatever the tags' errors.
+// Reads the project and the default catalogue (`catalogueFile`, else the
+// typical one, and that only when a tag with a valve names none of its
+// own), writes the header and every tag's rows to `out`, then the exports.
+// A tag's own catalogue that cannot be read is that tag's error row. A
+// project file that cannot be read or is not a project, or a default
+// catalogue that cannot be read, is a message on `err` naming the file,
+// line and column: 2,
+// as --batch's input refused; an output or export that cannot be written is
+// a message and 2, and leaves no half-written file; 0 otherwise, whatever the
+// tags' errors.
 int runProject(const std::filesystem::path& projectFile, const std::string& projectName,
-    const std::optional<std::filesystem::path>& catalogueFile, std::ostream& out, std::ostream& err, char separator);
+    const std::optional<std::filesystem::path>& catalogueFile, const ProjectExports& exports, std::ostream& out,
+    std::ostream& err, char separator);
 
 }  // namespace kvcli

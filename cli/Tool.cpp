@@ -119,6 +119,10 @@ private:
     void report(std::size_t line, std::string_view message) {
         err_ << "kvcalc-cli: " << inputName_ << ": line " << line << ": " << message << '\n';
     }
+    // The textbook rows have no noise: an empty lpae cell before the line end.
+    void endWithLpae() {
+        if (lpaeColumn_) buffer_.insert(buffer_.size() - 1, 1, ',');
+    }
     void flushIfFull() {
         if (buffer_.size() >= kFlushAt) flush();
     }
@@ -139,6 +143,7 @@ private:
     const std::string* row_ = nullptr;
     kv::Fields fields_;
     iec::FieldReader iecFields_;
+    bool lpaeColumn_ = false;  // the header has tp: every row gets an lpae cell
     std::string buffer_;
 };
 
@@ -178,7 +183,8 @@ bool Batch::readHeader() {
         appendCsvCell(buffer_, name);
         buffer_ += ',';
     }
-    buffer_ += "result,error,state,cv\n";
+    lpaeColumn_ = columnOf_[toolFieldIndex("tp")] != kNoColumn;
+    buffer_ += lpaeColumn_ ? "result,error,state,cv,lpae\n" : "result,error,state,cv\n";
     return true;
 }
 
@@ -192,12 +198,13 @@ void Batch::answer(std::span<const std::string> cells) {
     const kv::Calculation* calc = kv::findCalculation(code);
     if (!calc) {
         if (const IecCode* sizing = findIecCode(code)) {
-            appendIecAnswer(buffer_, *sizing, iecFields_, separator_);
+            appendIecAnswer(buffer_, *sizing, iecFields_, separator_, lpaeColumn_);
             return;
         }
         buffer_ += ',';
         appendCsvCell(buffer_, "unknown calculation code '" + code + "'");
         buffer_ += ",,\n";
+        endWithLpae();
         return;
     }
     try {
@@ -213,6 +220,7 @@ void Batch::answer(std::span<const std::string> cells) {
         appendCsvCell(buffer_, kv::boxText(error));
         buffer_ += ",,\n";
     }
+    endWithLpae();
 }
 
 int Batch::run() {

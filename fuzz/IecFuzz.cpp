@@ -7,8 +7,9 @@
 // missing field is empty (not given). A text never holds '\n' here; any
 // other byte may.
 //
-// Every run must end in a result or an iec::Error. An error names one of the
-// code's fields (or none) and its message starts with that field. A result
+// Every run must end in a result or an iec::Error (noise::Error with tp). An
+// error names one of the code's fields (or none) and its message starts
+// with that field. A result
 // has a finite, positive Kv, Cv = 1.1561·Kv, finite factors, FR and Y in
 // their ranges, a flow state, and printed lines without "nan" or "inf" whose
 // numbers read back: the result line within its four digits, every detail
@@ -101,6 +102,8 @@ void checkLines(const Page& page, const iec::Result& r, const std::string& out) 
         if (key == "state") state = value == "阻塞流动" || value == "一般流动";
         bool number = key == "kv" || key == "cv";
         for (const iec::ResultFactor& factor : iec::kResultFactors) number |= key == factor.key;
+        for (const noise::ResultQuantity& quantity : noise::kResultQuantities) number |= key == quantity.key;
+        number |= key == "lpae";
         if (number) {
             const auto read = readBack(value, page.separator);
             if (!read || !std::isfinite(*read)) finding(page, "a detail that does not read back", line);
@@ -118,20 +121,24 @@ std::string run(const Page& page) {
         finding(page, "read a field that is not an input", std::string(suffix));
     };
 
-    iec::Result result;
-    try {
-        result = page.code->size(reader, page.separator);
-    } catch (const iec::Error& e) {
-        const std::string& field = e.field();
+    const auto refused = [&](const std::string& field, const std::string& message) {
         if (!field.empty()) {
             bool known = false;
             for (const auto input : inputs) known |= input == field;
             if (!known) finding(page, "an error names a field the code does not read", field);
-            if (e.message().rfind(field + ":", 0) != 0)
-                finding(page, "an error message does not start with its field", e.message());
+            if (message.rfind(field + ":", 0) != 0)
+                finding(page, "an error message does not start with its field", message);
         }
-        if (e.message().empty()) finding(page, "an error without a message");
-        return "error: " + e.message();
+        if (message.empty()) finding(page, "an error without a message");
+        return "error: " + message;
+    };
+    iec::Result result;
+    try {
+        result = page.code->size(reader, page.separator).result;
+    } catch (const iec::Error& e) {
+        return refused(e.field(), e.message());
+    } catch (const noise::Error& e) {
+        return refused(e.field(), e.message());
     } catch (const std::exception& e) {
         finding(page, "unexpected exception", e.what());
     } catch (...) {

@@ -18,21 +18,38 @@
 
 using uishared::qs;
 
+namespace {
+
+// From the last edit to the settings written.
+constexpr int kSaveDelay_ms = 1000;
+
+}  // namespace
+
 IecWindow::IecWindow(QSettings* settings, char decimalSeparator, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::IecWindow>()),
       ownSettings_(settings ? nullptr : std::make_unique<QSettings>()),
       settings_(settings ? settings : ownSettings_.get()) {
     ui->setupUi(this);
+    const QString shown = settings_->value(QStringLiteral("page")).toString();
     for (int i = 0; i < ui->pages->count(); ++i) {
         SizingPage& p = page(i);
         p.setDecimalSeparator(decimalSeparator);
         p.restore(*settings_);
+        if (qs(p.spec().key) == shown) ui->pages->setCurrentIndex(i);
         connect(&p, &SizingPage::calculated, this, [this](bool ok) {
             ui->status->setText(ok ? QString() : QStringLiteral("输入有误：结果已清除"));
             updateButtons();
+            saveTimer_.start();
         });
+        connect(&p, &SizingPage::edited, &saveTimer_, qOverload<>(&QTimer::start));
     }
-    connect(ui->pages, &QTabWidget::currentChanged, this, [this] { updateButtons(); });
+    connect(ui->pages, &QTabWidget::currentChanged, this, [this] {
+        updateButtons();
+        saveTimer_.start();
+    });
+    saveTimer_.setSingleShot(true);
+    saveTimer_.setInterval(kSaveDelay_ms);
+    connect(&saveTimer_, &QTimer::timeout, this, &IecWindow::saveSettings);
 
     // Enter calculates the showing page wherever the focus is; Ctrl+Tab
     // switches pages wherever it is.
@@ -88,7 +105,9 @@ void IecWindow::closeEvent(QCloseEvent* event) {
 }
 
 void IecWindow::saveSettings() {
+    saveTimer_.stop();
     for (int i = 0; i < ui->pages->count(); ++i) page(i).save(*settings_);
+    settings_->setValue(QStringLiteral("page"), qs(currentPage().spec().key));
     settings_->sync();
 }
 

@@ -7,9 +7,12 @@
 // iecui::size -> the page's results; bad fields are said beside them (no box).
 // Enter or 计算 calculates; 复制结果 puts the report's lines on the
 // clipboard; 保存报告 writes it as a one-page PDF. The units and texts of
-// every page are kept in the settings between runs, nothing else.
+// every page are kept in the settings a second after the last edit and at
+// the close, with the page showing and which pages showed their results:
+// the next run shows that page and calculates those again.
 
 #include <QLocale>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -55,4 +58,6 @@ private:
     std::unique_ptr<Ui::IecWindow> ui;
     std::unique_ptr<QSettings> ownSettings_;
     QSettings* settings_;
+    // Restarted by every edit: a killed program loses the last second only.
+    QTimer saveTimer_;
 };

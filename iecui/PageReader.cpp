@@ -36,7 +36,7 @@ public:
         if (!flowSaid && entries_.at("flow").text.find_first_not_of(' ') == std::string::npos) own.required("flow");
         const bool gauge = std::any_of(entries_.begin(), entries_.end(),
             [](const auto& entry) { return entry.second.unit && entry.second.unit->gauge; });
-        const double atmosphere = gauge ? own.required("atm") : 0;
+        if (gauge) own.required("atm");
         errors.insert(errors.end(), own.errors().begin(), own.errors().end());
         if (!errors.empty()) {
             std::stable_sort(errors.begin(), errors.end(),
@@ -44,7 +44,7 @@ public:
             throw iec::FieldErrors(std::move(errors));
         }
         if (gauge) {
-            atmosphere_kPa_ = toLibrary(atmosphere, unit("atm"), 0);
+            atmosphere_kPa_ = atmosphere_kPa(entries_, separator_);
             if (!(atmosphere_kPa_ > 0)) throw iec::Error(iec::ErrorKind::NotPositive, "atm", "atm: must be above zero");
         }
         return in;
@@ -107,6 +107,13 @@ private:
 }  // namespace
 
 std::string_view pageSuffix(std::string_view librarySuffix) { return isFlow(librarySuffix) ? "flow" : librarySuffix; }
+
+double atmosphere_kPa(const Entries& entries, char decimalSeparator) {
+    const auto atm = entries.find("atm");
+    if (atm == entries.end() || !atm->second.unit) return 0;
+    iec::FieldNumbers numbers([&](std::string_view) { return atm->second.text; }, decimalSeparator);
+    return toLibrary(numbers.required("atm"), *atm->second.unit, 0);
+}
 
 iec::Error onPage(const iec::Error& error) {
     if (!isFlow(error.field())) return error;

@@ -29,6 +29,10 @@ std::string_view pageSuffix(std::string_view librarySuffix);
 // The error with the page's field in place of the library's.
 iec::Error onPage(const iec::Error& error);
 
+// The atmosphere gauge units count from, in kPa; 0 when its field cannot
+// be read.
+double atmosphere_kPa(const Entries& entries, char decimalSeparator);
+
 // The page's inputs in the library's units. Every field that cannot be read
 // is thrown at once, as iec::FieldErrors in the page's order and by the
 // page's suffixes: the library's fields, the flow field left empty, and the

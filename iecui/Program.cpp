@@ -30,8 +30,10 @@ int main(int argc, char* argv[]) {
         return application.exec();
     }
     WorkbenchWindow window(nullptr, QString(), uishared::decimalSeparatorOf(QLocale::system()));
-    // The project opens before the window first shows, so that it is drawn
-    // once, with its tags.
+    // The desktop entry and the Windows installer open a project file with
+    // its path as the one argument (kvcalc-iec FILE.kvproj). The project
+    // opens before the window first shows, so that it is drawn once, with
+    // its tags.
     window.start(arguments.size() > 1 ? arguments.at(1) : QString());
     window.show();
     // The recovery test's hook: one edit, as 复制 makes it, so that the

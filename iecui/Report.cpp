@@ -24,6 +24,13 @@ ReportLine numberLine(QString key, double value, std::string_view unit, char sep
         qs(kv::shortestText(value, separator)), qs(unit)};
 }
 
+// A factor as the window's table shows it: a Reynolds number as 2.967×10⁶.
+ReportLine factorLine(QString key, double value, std::string_view unit, char separator) {
+    ReportLine line = numberLine(std::move(key), value, unit, separator);
+    line.value = qs(kv::powerOfTenText(value, kv::kResultDigits, separator));
+    return line;
+}
+
 ReportLine textLine(QString key, QString value, QString unit = {}) {
     return {std::move(key), value, value, std::move(unit)};
 }
@@ -46,14 +53,14 @@ Report makeReport(
     }
 
     const iec::Result& r = sizing.result;
-    report.results.push_back(numberLine(QStringLiteral("Kv"), r.kv, "m³/h", separator));
-    report.results.push_back(numberLine(QStringLiteral("Cv"), r.cv, "US gpm", separator));
+    report.results.push_back(numberLine(QStringLiteral("Kv"), r.kv, kKvUnit, separator));
+    report.results.push_back(numberLine(QStringLiteral("Cv"), r.cv, kCvUnit, separator));
     report.results.push_back(textLine(QStringLiteral("流动状态"), qs(stateText(r))));
     report.results.push_back(textLine(QStringLiteral("流态"), qs(regimeText(r.regime))));
     for (const Factor& factor : factors())
         if (const std::optional<double>& value = r.*factor.value)
             report.results.push_back(
-                numberLine(qs(factor.symbol) + QLatin1Char(' ') + qs(factor.name), *value, factor.unit, separator));
+                factorLine(qs(factor.symbol) + QLatin1Char(' ') + qs(factor.name), *value, factor.unit, separator));
     for (const iec::Equation equation : r.equations)
         report.equations.append(
             qs(iec::equationNumber(equation)) + QLatin1Char(' ') + qs(iecui::equationText(equation)));

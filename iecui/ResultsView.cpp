@@ -1,6 +1,9 @@
 #include "ResultsView.h"
 
+#include <QHeaderView>
 #include <QTableWidgetItem>
+
+#include <span>
 
 #include "NumberText.h"
 #include "ResultFormat.h"
@@ -11,8 +14,46 @@
 
 using uishared::qs;
 
+namespace {
+
+// The factor table's columns: symbol, value, unit, name (stretched).
+constexpr int kValueColumn = 1;
+constexpr int kFittedColumns = 3;
+
+// The columns fitted once to the widest text each can hold, so that they
+// do not move from one result to the next: every factor's symbol and unit,
+// and the widest values four digits give.
+void fitColumns(QTableWidget& table) {
+    const std::span<const iecui::Factor> all = iecui::factors();
+    table.setRowCount(int(all.size()) + 2);
+    for (int row = 0; row < int(all.size()); ++row) {
+        table.setItem(row, 0, new QTableWidgetItem(qs(all[std::size_t(row)].symbol)));
+        table.setItem(row, 2, new QTableWidgetItem(qs(all[std::size_t(row)].unit)));
+    }
+    const int last = int(all.size());
+    table.setItem(last, kValueColumn, new QTableWidgetItem(qs(kv::powerOfTenText(-0.008888, kv::kResultDigits, '.'))));
+    table.setItem(
+        last + 1, kValueColumn, new QTableWidgetItem(qs(kv::powerOfTenText(-8.888e-88, kv::kResultDigits, '.'))));
+    QHeaderView* header = table.horizontalHeader();
+    for (int column = 0; column < kFittedColumns; ++column) {
+        table.resizeColumnToContents(column);
+        header->setSectionResizeMode(column, QHeaderView::Fixed);
+    }
+    table.setRowCount(0);
+}
+
+}  // namespace
+
 ResultsView::ResultsView(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::ResultsView>()) {
     ui->setupUi(this);
+    ui->unit_kv->setText(qs(iecui::kKvUnit));
+    ui->unit_cv->setText(qs(iecui::kCvUnit));
+    // The message's line is kept while it is empty, as tall as a line of
+    // it: results do not move down when a message appears.
+    ui->message->setText(QStringLiteral("输入有误"));
+    ui->message->setMinimumHeight(ui->message->sizeHint().height());
+    ui->message->clear();
+    fitColumns(*ui->factors);
     ui->factors->setAccessibleName(ui->label_factors->text());
     ui->equations->setAccessibleName(ui->label_equations->text());
     ui->assumptions->setAccessibleName(ui->label_assumptions->text());
@@ -33,12 +74,11 @@ void ResultsView::show(const iecui::Sizing& sizing, char decimalSeparator) {
         if (!value) continue;
         const int row = ui->factors->rowCount();
         ui->factors->insertRow(row);
-        const QString cells[] = {qs(factor.symbol),
-            qs(kv::significantText(*value, kv::kResultDigits, decimalSeparator)), qs(factor.unit), qs(factor.name)};
+        const QString cells[] = {qs(factor.symbol), qs(kv::powerOfTenText(*value, kv::kResultDigits, decimalSeparator)),
+            qs(factor.unit), qs(factor.name)};
         for (int column = 0; column < 4; ++column)
             ui->factors->setItem(row, column, new QTableWidgetItem(cells[column]));
     }
-    ui->factors->resizeColumnsToContents();
     for (const iec::Equation equation : r.equations)
         ui->equations->addItem(
             qs(iec::equationNumber(equation)) + QLatin1Char(' ') + qs(iecui::equationText(equation)));
@@ -61,12 +101,10 @@ void ResultsView::show(const iecui::Sizing& sizing, char decimalSeparator) {
 void ResultsView::showMessage(const QString& message) {
     clear();
     ui->message->setText(message);
-    ui->message->setVisible(true);
 }
 
 void ResultsView::clear() {
     ui->message->clear();
-    ui->message->setVisible(false);
     for (QLineEdit* edit : {ui->result_kv, ui->result_cv, ui->result_state, ui->result_regime, ui->textbook_kv,
              ui->textbook_state, ui->textbook_difference})
         edit->clear();

@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -34,11 +35,16 @@ void SizingPage::bindForm() {
     if (!results_) throw std::logic_error("page form without results");
     for (const iecui::FieldSpec& field : spec_.fields) {
         QLineEdit* line = edit(field.suffix);
-        if (!line || !errorLabel(field.suffix))
-            throw std::logic_error("page form without field " + std::string(field.suffix));
+        QLabel* error = errorLabel(field.suffix);
+        if (!line || !error) throw std::logic_error("page form without field " + std::string(field.suffix));
+        // A message wraps in the width the form gives its column and never
+        // widens it: the edit boxes keep theirs whatever was typed.
+        error->setMaximumWidth(error->minimumWidth());
+        connect(line, &QLineEdit::textChanged, this, &SizingPage::edited);
         const auto units = iecui::unitsOf(field.quantity);
         if (QComboBox* chooser = unitChooser(field.suffix)) {
             for (const iecui::Unit& unit : units) chooser->addItem(qs(unit.label), qs(unit.key));
+            connect(chooser, &QComboBox::currentIndexChanged, this, &SizingPage::edited);
             // Screen readers on Linux read a chooser by its current unit;
             // the description says whose unit it is.
             chooser->setAccessibleName(qs(field.symbol) + QStringLiteral(" 单位"));
@@ -70,6 +76,13 @@ iecui::Entries SizingPage::entries() const {
     return entries;
 }
 
+bool SizingPage::resultIsCurrent() const {
+    if (!last_) return false;
+    const iecui::Entries now = entries();
+    return std::equal(now.begin(), now.end(), lastEntries_->begin(), lastEntries_->end(),
+        [](const auto& a, const auto& b) { return a.second.text == b.second.text && a.second.unit == b.second.unit; });
+}
+
 void SizingPage::calculate() {
     clearErrors();
     last_.reset();
@@ -97,6 +110,12 @@ void SizingPage::calculate() {
 }
 
 void SizingPage::showErrors(const std::vector<iec::Error>& errors) {
+    const iecui::Entries typedEntries = entries();
+    const auto unitOf = [&](std::string_view suffix) -> const iecui::Unit* {
+        const auto entry = typedEntries.find(suffix);
+        return entry == typedEntries.end() ? nullptr : entry->second.unit;
+    };
+    iecui::TypedUnits units{nullptr, unitOf("p1"), unitOf("t"), iecui::atmosphere_kPa(typedEntries, separator_)};
     QStringList faulty;
     for (const iec::Error& error : errors) {
         const iecui::FieldSpec* field = iecui::findField(spec_, error.field());
@@ -106,9 +125,10 @@ void SizingPage::showErrors(const std::vector<iec::Error>& errors) {
             return;
         }
         const QString label = qs(iecui::fieldLabel(*field));
-        const std::string typed = edit(field->suffix)->text().toStdString();
+        const iecui::Entry& typed = typedEntries.at(std::string(field->suffix));
+        units.field = typed.unit;
         errorLabel(field->suffix)
-            ->setText(label + QStringLiteral("：") + qs(iecui::errorText(error, separator_, typed)));
+            ->setText(label + QStringLiteral("：") + qs(iecui::errorText(error, separator_, typed.text, units)));
         faulty << label;
     }
     results_->showMessage(QStringLiteral("输入有误，见 ") + faulty.join(QStringLiteral("、")));
@@ -131,6 +151,7 @@ void SizingPage::save(QSettings& settings) const {
         if (const QComboBox* chooser = unitChooser(field.suffix))
             settings.setValue(QStringLiteral("units/") + suffix, chooser->currentData());
     }
+    settings.setValue(QStringLiteral("calculated"), resultIsCurrent());
     settings.endGroup();
 }
 
@@ -148,7 +169,9 @@ void SizingPage::restore(QSettings& settings) {
             if (index >= 0) chooser->setCurrentIndex(index);
         }
     }
+    const bool calculated = settings.value(QStringLiteral("calculated")).toBool();
     settings.endGroup();
+    if (calculated) calculate();
 }
 
 template <class Form, iecui::Medium medium>

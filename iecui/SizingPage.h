@@ -45,7 +45,9 @@ public:
     std::optional<iecui::Report> report() const;
     bool hasResult() const { return last_.has_value(); }
 
-    // Units and texts of the fields, under the page's own group.
+    // Units and texts of the fields, and whether the result shown is theirs,
+    // under the page's own group. Restored, a page whose result was shown
+    // calculates again.
     void save(QSettings& settings) const;
     void restore(QSettings& settings);
 
@@ -57,6 +59,8 @@ public:
 signals:
     // A calculation succeeded (true) or failed (false).
     void calculated(bool ok);
+    // A field's text or unit changed.
+    void edited();
 
 protected:
     SizingPage(iecui::Medium medium, QWidget* parent);
@@ -65,6 +69,8 @@ protected:
 
 private:
     iecui::Entries entries() const;
+    // The result shown is that of the texts and units shown.
+    bool resultIsCurrent() const;
     const iecui::Unit& chosenUnit(const iecui::FieldSpec& field) const;
     void clearErrors();
     // Each beside its field, and the fields named in the results.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "Constants.h"
 #include "NumberText.h"
 
 namespace iecui {
@@ -119,6 +120,9 @@ std::string_view assumptionText(iec::Assumption assumption) {
 
 namespace {
 
+// "bar" of "bar(表压)": the unit without its note.
+std::string_view unitName(const Unit& unit) { return unit.label.substr(0, unit.label.find('(')); }
+
 // Numbers in messages as the window writes them.
 class Quote {
 public:
@@ -139,21 +143,45 @@ public:
                (*this)(*values.value, unit) + "）";
     }
 
+    // A bound that is exact in any unit (0 K, -273.15 ℃), every digit.
+    std::string exact(double v, std::string_view unit) const {
+        return kv::shortestText(v, separator_) + " " + std::string(unit);
+    }
+
 private:
     char separator_;
 };
 
+// A pressure or temperature of the library as a chosen unit writes it, or
+// in the library's unit where none was chosen.
+class InUnit {
+public:
+    InUnit(const Unit* unit, std::string_view libraryUnit, double atmosphere_kPa)
+        : unit_(unit), library_(libraryUnit), atmosphere_kPa_(atmosphere_kPa) {}
+    double operator()(double v) const { return unit_ ? fromLibrary(v, *unit_, atmosphere_kPa_) : v; }
+    std::string_view label() const { return unit_ ? unit_->label : library_; }
+
+private:
+    const Unit* unit_;
+    std::string_view library_;
+    double atmosphere_kPa_;
+};
+
 // The steam state water::steamAt refused, why, and the bound the library
-// quotes, where it gives one.
-std::string steamStateText(water::RangeError::Kind kind, const iec::ErrorValues& v, const Quote& quote) {
+// quotes, where it gives one, in the units of P1 and T1.
+std::string steamStateText(
+    water::RangeError::Kind kind, const iec::ErrorValues& v, const Quote& quote, const TypedUnits& units) {
     using Kind = water::RangeError::Kind;
+    const InUnit p(units.pressure, "kPa", units.atmosphere_kPa), t(units.temperature, "℃", 0);
+    const auto P = [&](double kPa) { return quote(p(kPa), p.label()); };
+    const auto T = [&](double C) { return quote(t(C), t.label()); };
     std::string pressure, state;
     if (v.steamP_kPa) {
-        pressure = quote(*v.steamP_kPa, "kPa");
-        state = v.steamT_C ? pressure + "、" + quote(*v.steamT_C, "℃") + " 的蒸汽" : pressure + " 的饱和蒸汽";
+        pressure = P(*v.steamP_kPa);
+        state = v.steamT_C ? pressure + "、" + T(*v.steamT_C) + " 的蒸汽" : pressure + " 的饱和蒸汽";
     }
-    const auto bound = [&](std::string_view before, std::string_view unit) {
-        return v.limit ? std::string(before) + quote(*v.limit, unit) : std::string();
+    const auto bound = [&](std::string_view before, const auto& write) {
+        return v.limit ? std::string(before) + write(*v.limit) : std::string();
     };
     // "（1600 kPa、5000 ℃ 的蒸汽；...）"
     const auto aside = [&](std::string more) {
@@ -163,24 +191,24 @@ std::string steamStateText(water::RangeError::Kind kind, const iec::ErrorValues&
     };
     switch (kind) {
     case Kind::Liquid:
-        return "温度低于此压力下蒸汽的最低温度" + bound(" ", "℃") + "：" +
-               (v.steamT_C && v.steamP_kPa ? pressure + "、" + quote(*v.steamT_C, "℃") + " 时" : std::string()) +
+        return "温度低于此压力下蒸汽的最低温度" + bound(" ", T) + "：" +
+               (v.steamT_C && v.steamP_kPa ? pressure + "、" + T(*v.steamT_C) + " 时" : std::string()) +
                "阀前为水，不是蒸汽";
     case Kind::Wet:
         return "温度低于饱和温度：湿蒸汽不在计算范围内" + aside({});
     case Kind::NearCritical:
         return "接近临界点（IF97 区域 3），不在计算范围内" +
-               aside(v.steamT_C ? bound("此压力下温度须不低于 ", "℃") : bound("饱和蒸汽的压力须不高于 ", "kPa"));
+               aside(v.steamT_C ? bound("此压力下温度须不低于 ", T) : bound("饱和蒸汽的压力须不高于 ", P));
     case Kind::TooHot:
-        return "温度高于 800 ℃：超出 IF97 区域 2" + aside("区域 5 不在计算范围内");
+        return "温度高于 " + quote.exact(t(800), t.label()) + "：超出 IF97 区域 2" + aside("区域 5 不在计算范围内");
     case Kind::TooCold:
-        if (v.steamT_C) return "温度低于 0 ℃：超出 IF97 的范围" + aside({});
-        return "压力低于 0 ℃ 时的饱和压力" + bound(" ", "kPa") + "：超出 IF97 的范围" + aside({});
+        if (v.steamT_C) return "温度低于 " + quote.exact(t(0), t.label()) + "：超出 IF97 的范围" + aside({});
+        return "压力低于 0 ℃ 时的饱和压力" + bound(" ", P) + "：超出 IF97 的范围" + aside({});
     case Kind::BadPressure:
-        return (v.steamT_C ? "压力超出 IF97 的范围" : "压力超出饱和蒸汽的范围") + aside(bound("范围的界限为 ", "kPa"));
+        return (v.steamT_C ? "压力超出 IF97 的范围" : "压力超出饱和蒸汽的范围") + aside(bound("范围的界限为 ", P));
     case Kind::Vapour:
-        return "温度高于此压力下的饱和温度" + bound(" ", "℃") + "：" +
-               (v.steamT_C && v.steamP_kPa ? pressure + "、" + quote(*v.steamT_C, "℃") + " 时" : std::string()) +
+        return "温度高于此压力下的饱和温度" + bound(" ", T) + "：" +
+               (v.steamT_C && v.steamP_kPa ? pressure + "、" + T(*v.steamT_C) + " 时" : std::string()) +
                "阀前为蒸汽，不是液体";
     case Kind::TooHotLiquid:
         return "温度高于 350 ℃：液体超出 IF97 区域 1（区域 3 不在计算范围内）";
@@ -190,21 +218,44 @@ std::string steamStateText(water::RangeError::Kind kind, const iec::ErrorValues&
     return "蒸汽状态不在计算范围内";
 }
 
+// The text typed, cut after kQuotedCharacters characters (UTF-8 code
+// points), so that a paste of a page cannot make a message a page long.
+std::string quoted(std::string_view typed) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        const bool starts = (static_cast<unsigned char>(typed[i]) & 0xC0) != 0x80;
+        if (starts && characters++ == kQuotedCharacters) return std::string(typed.substr(0, i)) + "…";
+    }
+    return std::string(typed);
+}
+
 }  // namespace
 
-std::string errorText(const iec::Error& error, char decimalSeparator, std::string_view typed) {
+std::string errorText(const iec::Error& error, char decimalSeparator, std::string_view typed, const TypedUnits& units) {
     using iec::ErrorKind;
     const Quote quote(decimalSeparator);
     const iec::ErrorValues& v = error.values();
+    // The field's value and the bound it broke, in the field's unit.
+    const auto pressures = [&](std::string_view bound, std::string_view what) {
+        const InUnit p(units.field, "kPa", units.atmosphere_kPa);
+        iec::ErrorValues stated = v;
+        for (std::optional<double>* value : {&stated.value, &stated.limit})
+            if (*value) **value = p(**value);
+        return std::string(what) + quote.against(bound, stated, p.label());
+    };
     switch (error.kind()) {
     case ErrorKind::BadNumber:
-        return "不是有效的数字，或超出范围：「" + std::string(typed) + "」";
+        return "不是有效的数字，或超出范围：「" + quoted(typed) + "」";
     case ErrorKind::Missing:
         // Only the valve size is missing for a reason: a pipe size was given.
         return error.field() == "d" ? "给出管道内径时必须填写" : "必须填写";
     // The value itself is beside the message, typed in the field's unit:
     // quoted here it would be in the library's, and unnamed.
     case ErrorKind::NotPositive:
+        // A gauge pressure is not above zero where it is not above vacuum.
+        if (units.field && units.field->gauge)
+            return "表压必须高于 " +
+                   quote.exact(fromLibrary(0, *units.field, units.atmosphere_kPa), unitName(*units.field)) + "（真空）";
         return "必须大于零";
     case ErrorKind::Negative:
         return "不能小于零";
@@ -212,18 +263,20 @@ std::string errorText(const iec::Error& error, char decimalSeparator, std::strin
         return "必须大于 0 且不大于 1" + quote.now(v.value);
     case ErrorKind::NotAboveOne:
         return "必须大于 1" + quote.now(v.value);
-    case ErrorKind::BelowAbsoluteZero:
-        return "必须高于绝对零度 -273.15 ℃" + quote.now(v.value, "℃");
+    case ErrorKind::BelowAbsoluteZero: {
+        const InUnit t(units.field, "℃", 0);
+        return "必须高于绝对零度（" + quote.exact(t(-iec::kZeroCelsius_K), t.label()) + "）";
+    }
     case ErrorKind::BothFlows:
         return "只能给出一种流量";
     case ErrorKind::NoFlow:
         return "必须填写";
     case ErrorKind::NoPressureDrop:
-        return "必须低于阀前压力 P1" + quote.against("P1", v, "kPa");
+        return pressures("P1", "必须低于阀前压力 P1");
     case ErrorKind::BoilingAtInlet:
-        return "必须低于阀前压力 P1：液体在阀前已汽化" + quote.against("P1", v, "kPa");
+        return pressures("P1", "必须低于阀前压力 P1：液体在阀前已汽化");
     case ErrorKind::PvAbovePc:
-        return "必须低于临界压力 Pc" + quote.against("Pc", v, "kPa");
+        return pressures("Pc", "必须低于临界压力 Pc");
     case ErrorKind::PipeBelowValve:
         return "管道内径不能小于阀门通径 d：标准没有这种管件的公式" + quote.against("d", v, "mm");
     case ErrorKind::NoFixedPoint:
@@ -239,7 +292,7 @@ std::string errorText(const iec::Error& error, char decimalSeparator, std::strin
                    quote(*v.ci, "m³/h") + "）";
         return "附接管件的迭代" + (v.steps ? "在 " + std::to_string(*v.steps) + " 步内" : std::string()) + "未收敛";
     case ErrorKind::SteamState:
-        if (error.steamKind()) return steamStateText(*error.steamKind(), v, quote);
+        if (error.steamKind()) return steamStateText(*error.steamKind(), v, quote, units);
         return "蒸汽状态不在计算范围内";
     case ErrorKind::Overflow:
         return "输入导致数值超出双精度数的范围";
@@ -268,6 +321,8 @@ std::string_view warningText(workbench::Warning warning) {
         return "开度低于允许的最小开度";
     case Warning::BelowRange:
         return "所需 Kv 低于等百分比阀的可调范围";
+    case Warning::NoiseAboveLimit:
+        return "噪声超过上限";
     }
     return "";
 }
@@ -283,6 +338,8 @@ std::string tagErrorText(const workbench::TagError& error) {
         return "目录中没有此阀门：「" + error.key + "」";
     case TagErrorKind::NoSize:
         return "目录中没有通径不大于管道内径 D1 的此类阀门：「" + error.key + "」";
+    case TagErrorKind::UnreadableCatalogue:
+        return "无法读取阀门目录：「" + error.key + "」";
     }
     return "无法计算";
 }

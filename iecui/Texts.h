@@ -3,6 +3,7 @@
 // flow state, regime, equations, assumptions, errors; and the table of the
 // factors a result can carry, with their symbols and units.
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "Project.h"
 #include "Sizing.h"
+#include "Units.h"
 #include "Workbench.h"
 
 namespace iecui {
@@ -22,13 +24,35 @@ std::string_view regimeText(iec::Regime regime);
 std::string_view equationText(iec::Equation equation);
 std::string_view assumptionText(iec::Assumption assumption);
 
+// The units the page's fields were typed in, with the atmosphere gauge
+// units count from. Where one is not given, the library's (kPa absolute, ℃).
+struct TypedUnits {
+    const Unit* field = nullptr;        // the field at fault
+    const Unit* pressure = nullptr;     // P1's: a steam state's pressure
+    const Unit* temperature = nullptr;  // T1's: a steam state's temperature
+    double atmosphere_kPa = 0;
+};
+
+// At most this many characters of a text typed are quoted in a message;
+// a longer one is cut and ends in "…".
+inline constexpr std::size_t kQuotedCharacters = 16;
+
 // What is wrong with the field, without naming it, in Chinese only:
 // "必须大于 0 且不大于 1（现为 1.200）"; typed is the field's text, quoted for
 // a bad number. The numbers the error carries are written to four
-// significant digits (kv::significantText) with this separator, each with the library's unit (kPa, ℃, mm) where it
-// has one, so a value the page converted is not mistaken for the text
-// typed. For an error of no one field, the whole sentence.
-std::string errorText(const iec::Error& error, char decimalSeparator, std::string_view typed = {});
+// significant digits (kv::significantText) with this separator, each with
+// the library's unit (kPa, ℃, mm) where it has one, so a value the page
+// converted is not mistaken for the text typed; pressures and temperatures,
+// and their bounds, in the units they were typed in: "必须高于绝对零度（0 K）",
+// "表压必须高于 -1.01325 bar（真空）", "温度高于 1073.15 K：超出 IF97 区域 2（10.00
+// bar(绝压)、1273 K 的蒸汽；…）". For an error of no one field, the whole
+// sentence.
+std::string errorText(
+    const iec::Error& error, char decimalSeparator, std::string_view typed = {}, const TypedUnits& units = {});
+
+// The units of Kv and Cv, beside them in the window and in the report.
+inline constexpr std::string_view kKvUnit = "m³/h";
+inline constexpr std::string_view kCvUnit = "US gpm";
 
 // The workbench's warnings: "阀门出口流速超过上限".
 std::string_view warningText(workbench::Warning warning);

@@ -46,6 +46,45 @@ constexpr std::array kViscosity = {Unit{"mPa.s", "mPa·s", 1, 0, false, FlowInpu
 constexpr std::array kMolarMass = {Unit{"kg/kmol", "kg/kmol", 1, 0, false, FlowInput::None}};
 constexpr std::array kNone = {Unit{"", "", 1, 0, false, FlowInput::None}};
 
+// The US customary units by their exact definitions.
+constexpr double kPound_kg = 0.45359237;
+constexpr double kInch_mm = 25.4;
+constexpr double kCubicFoot_m3 = 0.3048 * 0.3048 * 0.3048;
+constexpr double kUsGallon_m3 = 3.785411784e-3;
+// A pound-force (the pound under standard gravity, 9.80665 m/s²) on a square
+// inch: 6.894757293168… kPa.
+constexpr double kPsi_kPa = kPound_kg * 9.80665 / (0.0254 * 0.0254) / 1000;
+// A degree Fahrenheit or Rankine is 5/9 of a kelvin; 32 °F is 0 ℃, 0 °R is 0 K.
+constexpr double kRankine_K = 5.0 / 9.0;
+// The standard cubic foot's state, and the normal cubic metres it holds as
+// an ideal gas.
+constexpr double kStandardT_K = (60 + 459.67) * kRankine_K;
+constexpr double kStandardP_kPa = 14.696 * kPsi_kPa;
+constexpr double kScf_Nm3 = kCubicFoot_m3 * (kStandardP_kPa / iec::kNormalP_kPa) * (iec::kNormalT_K / kStandardT_K);
+
+constexpr std::array kUsPressure = {
+    Unit{"psi", "psi(绝压)", kPsi_kPa, 0, false, FlowInput::None},
+    Unit{"psi.g", "psi(表压)", kPsi_kPa, 0, true, FlowInput::None},
+};
+constexpr std::array kUsAbsolutePressure = {Unit{"psi", "psi(绝压)", kPsi_kPa, 0, false, FlowInput::None}};
+constexpr std::array kUsLiquidFlow = {
+    Unit{"gpm", "US gpm", kUsGallon_m3 * 60, 0, false, FlowInput::Volume},
+    Unit{"lb/h", "lb/h", kPound_kg, 0, false, FlowInput::Mass},
+};
+constexpr std::array kUsGasFlow = {
+    Unit{"scfh", "scfh(60 °F, 14.696 psia)", kScf_Nm3, 0, false, FlowInput::NormalVolume},
+    Unit{"MMSCFD", "MMSCFD(60 °F, 14.696 psia)", kScf_Nm3 * 1e6 / 24, 0, false, FlowInput::NormalVolume},
+    Unit{"lb/h", "lb/h", kPound_kg, 0, false, FlowInput::Mass},
+};
+constexpr std::array kUsSteamFlow = {Unit{"lb/h", "lb/h", kPound_kg, 0, false, FlowInput::Mass}};
+constexpr std::array kUsTemperature = {
+    Unit{"F", "°F", kRankine_K, -32 * kRankine_K, false, FlowInput::None},
+    Unit{"R", "°R", kRankine_K, -iec::kZeroCelsius_K, false, FlowInput::None},
+};
+constexpr std::array kUsLength = {Unit{"in", "in", kInch_mm, 0, false, FlowInput::None}};
+constexpr std::array kUsDensity = {Unit{"lb/ft3", "lb/ft³", kPound_kg / kCubicFoot_m3, 0, false, FlowInput::None}};
+constexpr std::array kUsViscosity = {Unit{"cP", "cP", 1, 0, false, FlowInput::None}};
+
 }  // namespace
 
 std::span<const Unit> unitsOf(Quantity quantity) {
@@ -76,6 +115,33 @@ std::span<const Unit> unitsOf(Quantity quantity) {
     return kNone;
 }
 
+std::span<const Unit> usCustomaryUnitsOf(Quantity quantity) {
+    switch (quantity) {
+    case Quantity::Pressure:
+        return kUsPressure;
+    case Quantity::AbsolutePressure:
+        return kUsAbsolutePressure;
+    case Quantity::LiquidFlow:
+        return kUsLiquidFlow;
+    case Quantity::GasFlow:
+        return kUsGasFlow;
+    case Quantity::SteamFlow:
+        return kUsSteamFlow;
+    case Quantity::Temperature:
+        return kUsTemperature;
+    case Quantity::Length:
+        return kUsLength;
+    case Quantity::Density:
+        return kUsDensity;
+    case Quantity::Viscosity:
+        return kUsViscosity;
+    case Quantity::None:
+    case Quantity::MolarMass:
+        break;
+    }
+    return {};
+}
+
 const Unit& unitByKey(Quantity quantity, std::string_view key) {
     const std::span<const Unit> units = unitsOf(quantity);
     for (const Unit& unit : units)
@@ -88,9 +154,9 @@ double toLibrary(double value, const Unit& unit, double atmosphere_kPa) {
     return unit.gauge ? converted + atmosphere_kPa : converted;
 }
 
-double fromLibrary(double value_library, const Unit& unit, double atmosphere_kPa) {
-    const double absolute = unit.gauge ? value_library - atmosphere_kPa : value_library;
-    return (absolute - unit.offset) / unit.scale;
+double fromLibrary(double library, const Unit& unit, double atmosphere_kPa) {
+    const double converted = unit.gauge ? library - atmosphere_kPa : library;
+    return (converted - unit.offset) / unit.scale;
 }
 
 double normalFlow_Nm3h(double q_m3h, double p1_kPa, double t1_C, double z) {

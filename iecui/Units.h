@@ -1,7 +1,7 @@
 #pragma once
 // The units a user can choose, as one table, and their conversion to the
 // units of the sizing library: kPa absolute, m³/h, Nm³/h (0 ℃, 101.325 kPa),
-// kg/h, ℃, mm.
+// kg/h, ℃, mm, kg/m³, mPa·s. Beside them, the US customary units.
 //
 // A value in a chosen unit becomes value × scale + offset; a gauge pressure
 // adds the atmospheric pressure (kPa) on top. A flow unit also says which of
@@ -42,13 +42,25 @@ struct Unit {
 
 // The units of a quantity, the library's own first; never empty.
 std::span<const Unit> unitsOf(Quantity quantity);
+
+// The US customary units of a quantity, beside unitsOf's and converted by
+// the same rule; not offered by the window's choosers. Empty for a quantity
+// that has none (a factor, the molar mass).
+//   pressure  psi (absolute), psi.g               temperature  F, R
+//   liquid    gpm (US gallons a minute), lb/h     length       in
+//   gas       scfh, MMSCFD, lb/h                  density      lb/ft3
+//   steam     lb/h                                viscosity    cP
+// scfh is a cubic foot an hour at 60 °F and 14.696 psia and MMSCFD a
+// million of them a day; both become Nm³/h through the ideal gas at the two
+// reference states, V·(p_s/p_n)·(T_n/T_s), which no real gas's Z changes.
+std::span<const Unit> usCustomaryUnitsOf(Quantity quantity);
 // The unit with this key, or the quantity's first when there is none.
 const Unit& unitByKey(Quantity quantity, std::string_view key);
 
 // The value in the library's unit; atmosphere_kPa counts for gauge units only.
 double toLibrary(double value, const Unit& unit, double atmosphere_kPa);
-// The other way: a value in the library's unit as shown in this unit.
-double fromLibrary(double value_library, const Unit& unit, double atmosphere_kPa);
+// The other way: a value in the library's unit in `unit`.
+double fromLibrary(double library, const Unit& unit, double atmosphere_kPa);
 
 // Normal volume flow (0 ℃, 101.325 kPa) of a gas flowing q_m3h at inlet
 // conditions: the same mass flow, the inlet density p1·M/(Z·R·T1) against

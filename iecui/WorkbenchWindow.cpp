@@ -634,10 +634,12 @@ void WorkbenchWindow::fillRecent() {
 void WorkbenchWindow::writeRecovery() {
     if (!isModified() || project_.readOnly) return;
     try {
-        QDir().mkpath(dataFolder_);
-        project::saveProjectFile(pathOf(recoveryPath()), project_);
+        // Where it came from first: a crash between the two leaves a
+        // recovery file that knows its project.
         settings_->setValue(QStringLiteral("workbench/recoveredFrom"), path_);
         settings_->sync();
+        QDir().mkpath(dataFolder_);
+        project::saveProjectFile(pathOf(recoveryPath()), project_);
     } catch (const project::FileError& error) {
         statusBar()->showMessage(QStringLiteral("无法写入恢复文件：") + qs(iecui::fileErrorText(error)));
     }

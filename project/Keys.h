@@ -45,17 +45,19 @@ inline constexpr std::array<NumberKey<Properties>, 10> kPropertyKeys = {{
     {"fd", &Properties::fd, Bound::Positive},
 }};
 
-inline constexpr std::array<NumberKey<Pipe>, 2> kPipeKeys = {{
+inline constexpr std::array<NumberKey<Pipe>, 3> kPipeKeys = {{
     {"d1", &Pipe::d1_mm, Bound::Positive},
     {"d2", &Pipe::d2_mm, Bound::Positive},
+    {"wall", &Pipe::wall_mm, Bound::Positive},
 }};
 
-inline constexpr std::array<NumberKey<TagLimits>, 5> kLimitKeys = {{
+inline constexpr std::array<NumberKey<TagLimits>, 6> kLimitKeys = {{
     {"kvs_margin", &TagLimits::kvsMargin_pct, Bound::NonNegative},
     {"opening_min", &TagLimits::openingMin_pct, Bound::Percent},
     {"opening_max", &TagLimits::openingMax_pct, Bound::Percent},
     {"velocity_max", &TagLimits::velocityMax_ms, Bound::Positive},
     {"mach_max", &TagLimits::machMax, Bound::Positive},
+    {"noise_max", &TagLimits::noiseMax_dBA, Bound::Positive},
 }};
 
 inline constexpr std::array<TextKey<DisplayUnits>, 6> kUnitKeys = {{

@@ -47,6 +47,12 @@ enum class Medium { Liquid, Gas, Steam };
 // The file's word: "liquid", "gas", "steam".
 std::string_view mediumKey(Medium medium);
 
+// Whether a point of this medium takes the flow of this key ("q", "qn",
+// "w"): a liquid's q or w, a gas's qn or w, steam's w; and the same in
+// words, "q or w".
+bool takesFlow(Medium medium, std::string_view flowKey);
+std::string_view flowsOf(Medium medium);
+
 // Values typed in place of the property tables' and the catalogue's, each
 // left out when not typed.
 struct Properties {
@@ -68,6 +74,9 @@ struct Properties {
 struct Pipe {
     std::optional<double> d1_mm{};
     std::optional<double> d2_mm{};
+    // "wall": the downstream pipe's wall thickness; given, the noise is
+    // predicted at each point (with a valve and d2).
+    std::optional<double> wall_mm{};
     UnknownKeys unknown{};
     friend bool operator==(const Pipe&, const Pipe&) = default;
 };
@@ -103,6 +112,7 @@ struct TagLimits {
     std::optional<double> openingMax_pct{};  // "opening_max", of travel
     std::optional<double> velocityMax_ms{};  // "velocity_max", at the valve's outlet
     std::optional<double> machMax{};         // "mach_max"
+    std::optional<double> noiseMax_dBA{};    // "noise_max", LpAe,1m
     UnknownKeys unknown{};
     friend bool operator==(const TagLimits&, const TagLimits&) = default;
 };
@@ -118,6 +128,9 @@ struct DisplayUnits {
     std::optional<std::string> t{};
     std::optional<std::string> pv{};
     std::optional<std::string> pc{};
+    // "atm": the atmosphere the gauge units are shown against, absolute;
+    // empty: the standard atmosphere. Only the shown text depends on it.
+    std::optional<double> atm_kPa{};
     UnknownKeys unknown{};
     friend bool operator==(const DisplayUnits&, const DisplayUnits&) = default;
 };

@@ -196,6 +196,8 @@ constexpr std::array<Flow, 3> kFlows = {{
     {"w", &OperatingPoint::w_kgh},
 }};
 
+}  // namespace
+
 std::string_view flowsOf(Medium medium) {
     switch (medium) {
     case Medium::Liquid:
@@ -219,6 +221,8 @@ bool takesFlow(Medium medium, std::string_view key) {
     }
     return false;
 }
+
+namespace {
 
 OperatingPoint readPoint(const Reader& reader, const Json& value, const Where& where, Medium medium) {
     ObjectReader in(reader, value, where);
@@ -299,6 +303,7 @@ Tag readTag(const Reader& reader, const Json& value, const Where& where) {
     if (const Json* units = in.find("units")) {
         ObjectReader unitsIn(reader, *units, in.at("units"));
         unitsIn.texts(tag.units, detail::kUnitKeys, true);
+        tag.units.atm_kPa = unitsIn.number("atm", detail::Bound::Positive);
         tag.units.unknown = unitsIn.unknown();
     }
     tag.unknown = in.unknown();

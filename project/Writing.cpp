@@ -55,6 +55,16 @@ Json texts(const Object& in, const std::array<detail::TextKey<Object>, N>& keys)
     return out;
 }
 
+// The unit keys, then the atmosphere the gauge units are shown against.
+Json units(const DisplayUnits& in) {
+    Json out = Json::object();
+    for (const auto& k : detail::kUnitKeys)
+        if (in.*k.member) out[std::string(k.key)] = *(in.*k.member);
+    if (in.atm_kPa) out["atm"] = number(*in.atm_kPa);
+    putUnknown(out, in.unknown);
+    return out;
+}
+
 Json point(const OperatingPoint& in) {
     Json out = Json::object();
     out["name"] = in.name;
@@ -94,7 +104,7 @@ Json tag(const Tag& in) {
     for (const OperatingPoint& p : in.points) points.push_back(point(p));
     if (in.valve) out["valve"] = valve(*in.valve);
     putObject(out, "limits", numbers(in.limits, detail::kLimitKeys));
-    putObject(out, "units", texts(in.units, detail::kUnitKeys));
+    putObject(out, "units", units(in.units));
     putUnknown(out, in.unknown);
     return out;
 }

@@ -37,6 +37,10 @@ fi
 KVCALC_WINDOWS_PREFIX=$(windows/build-deps.sh "$cache")
 export KVCALC_WINDOWS_PREFIX
 say "Qt and libjpeg-turbo for Windows: $KVCALC_WINDOWS_PREFIX"
+# Its own cache key, so that a change to it never rebuilds Qt.
+KVCALC_XLSXWRITER_PREFIX=$(windows/build-xlsxwriter.sh "$cache")
+export KVCALC_XLSXWRITER_PREFIX
+say "libxlsxwriter for Windows: $KVCALC_XLSXWRITER_PREFIX"
 
 jobs=$(nproc)
 [ "$jobs" -gt 6 ] && jobs=6

@@ -20,6 +20,7 @@ usr/share/applications/cn.qingyu.KvCalc.desktop
 usr/share/applications/cn.qingyu.KvCalc.Iec.desktop
 usr/share/metainfo/cn.qingyu.KvCalc.metainfo.xml
 usr/share/metainfo/cn.qingyu.KvCalc.Iec.metainfo.xml
+usr/share/mime/packages/cn.qingyu.KvCalc.Iec.xml
 usr/share/icons/hicolor/32x32/apps/cn.qingyu.KvCalc.png
 usr/share/icons/hicolor/256x256/apps/cn.qingyu.KvCalc.png
 usr/share/icons/hicolor/scalable/apps/cn.qingyu.KvCalc.svg
@@ -33,6 +34,8 @@ for app in cn.qingyu.KvCalc cn.qingyu.KvCalc.Iec; do
     icon=$(sed -n 's/^Icon=//p' "$stage/usr/share/applications/$app.desktop")
     [ -e "$stage/usr/share/icons/hicolor/256x256/apps/$icon.png" ] || fail "$app.desktop names an icon that is not installed: $icon"
 done
+packaging/check_mime.sh "$stage/usr/share/mime/packages/cn.qingyu.KvCalc.Iec.xml" \
+    "$stage/usr/share/applications/cn.qingyu.KvCalc.Iec.desktop" >/dev/null || fail "the installed project file type is wrong"
 "$stage/usr/bin/kvcalc-cli" olkv p1=600 p2=400 q=25 r=1 | grep -qx '17.68' || fail "installed kvcalc-cli gives a wrong result"
 # Qt's Chinese texts travel inside the program, as a resource named for the
 # catalogue (rcc stores the names in UTF-16).

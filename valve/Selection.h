@@ -29,6 +29,7 @@ struct Limits {
     std::optional<double> maxOpening{};  // empty: 0.90 equal-percentage, 0.80 linear and table
     double maxLiquidVelocity_ms = 10;    // valve outlet velocity, liquids
     double maxMach = 0.3;                // valve outlet Mach number, gas and steam
+    double maxNoise_dBA = 85;            // LpAe,1m, 1 m from the downstream pipe's wall
 };
 
 // The limits' openings for a characteristic, the defaults filled in.

@@ -1,6 +1,7 @@
 ; The calculator's installer: per-user or per-machine, a Start-menu shortcut
-; for each of the two window programs with its Chinese name and icon, an
-; uninstaller that removes every file it installed, and a silent mode (/S; /CurrentUser or /AllUsers
+; for each of the two window programs with its Chinese name and icon, the
+; workbench's project files (*.kvproj) opened by kvcalc-iec, an
+; uninstaller that removes every file and key it installed, and a silent mode (/S; /CurrentUser or /AllUsers
 ; choose the kind, /D=FOLDER the folder, given last).
 ;   makensis -DVERSION=1.0.0 -DICON=<kvcalc.ico> -DLISTS=<folder> -DOUTFILE=<setup.exe> installer.nsi
 ; LISTS\files.nsh and LISTS\unfiles.nsh name the files to install and to
@@ -16,6 +17,13 @@ RequestExecutionLevel user
 !define SHORTCUT "青屿控制阀Cv／Kv值流量系数计算"
 !define IEC_SHORTCUT "调节阀流量系数计算 — IEC 60534-2-1 ／ GB／T 17213.2"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\QingyuKvCalc"
+; *.kvproj: the extension's key and the class it names, under the Classes
+; of the kind of install (SHCTX: the user's or the machine's).
+!define PROJECT_EXT_KEY "Software\Classes\.kvproj"
+!define PROJECT_CLASS "QingyuKvCalc.Project"
+!define PROJECT_CLASS_KEY "Software\Classes\${PROJECT_CLASS}"
+; SHChangeNotify's SHCNE_ASSOCCHANGED: Explorer shows the new icon at once.
+!define NOTIFY_ASSOCIATIONS "shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)"
 
 !define MULTIUSER_EXECUTIONLEVEL Highest
 !define MULTIUSER_MUI
@@ -87,6 +95,13 @@ Section "Install"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /$MultiUser.InstallMode /S'
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
+    WriteRegStr SHCTX "${PROJECT_CLASS_KEY}" "" "调节阀流量系数计算项目"
+    WriteRegStr SHCTX "${PROJECT_CLASS_KEY}\DefaultIcon" "" "$INSTDIR\kvcalc-iec.exe,0"
+    WriteRegStr SHCTX "${PROJECT_CLASS_KEY}\shell\open\command" "" '"$INSTDIR\kvcalc-iec.exe" "%1"'
+    WriteRegStr SHCTX "${PROJECT_EXT_KEY}" "" "${PROJECT_CLASS}"
+    WriteRegStr SHCTX "${PROJECT_EXT_KEY}" "Content Type" "application/x-kvcalc-project"
+    WriteRegStr SHCTX "${PROJECT_EXT_KEY}\OpenWithProgids" "${PROJECT_CLASS}" ""
+    System::Call "${NOTIFY_ASSOCIATIONS}"
 SectionEnd
 
 Section "Uninstall"
@@ -96,4 +111,15 @@ Section "Uninstall"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
     DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+    DeleteRegKey SHCTX "${PROJECT_CLASS_KEY}"
+    ; An extension another program has taken since keeps its key: only our
+    ; class leaves its list.
+    ReadRegStr $0 SHCTX "${PROJECT_EXT_KEY}" ""
+    ${If} $0 == "${PROJECT_CLASS}"
+        DeleteRegKey SHCTX "${PROJECT_EXT_KEY}"
+    ${Else}
+        DeleteRegValue SHCTX "${PROJECT_EXT_KEY}\OpenWithProgids" "${PROJECT_CLASS}"
+        DeleteRegKey /ifempty SHCTX "${PROJECT_EXT_KEY}\OpenWithProgids"
+    ${EndIf}
+    System::Call "${NOTIFY_ASSOCIATIONS}"
 SectionEnd

@@ -52,6 +52,8 @@ std::string_view warningKey(Warning warning) {
         return "velocity";
     case Warning::MachAboveLimit:
         return "mach";
+    case Warning::NoiseAboveLimit:
+        return "noise";
     case Warning::MinimumPointChoked:
         return "min-choked";
     case Warning::MinimumPointFlashing:
@@ -77,6 +79,7 @@ valve::Limits limitsOf(const project::TagLimits& limits) {
     if (limits.openingMax_pct) out.maxOpening = *limits.openingMax_pct / 100;
     if (limits.velocityMax_ms) out.maxLiquidVelocity_ms = *limits.velocityMax_ms;
     if (limits.machMax) out.maxMach = *limits.machMax;
+    if (limits.noiseMax_dBA) out.maxNoise_dBA = *limits.noiseMax_dBA;
     return out;
 }
 
@@ -210,7 +213,7 @@ Prepared prepare(const project::Tag& tag, const project::OperatingPoint& point, 
 struct Run {
     std::variant<iec::Result, PointError> outcome;
     std::vector<PropertyOrigin> factorOrigins;
-    std::optional<Input> input{};
+    std::optional<Input> input{};  // as sized, the valve's d and factors in
 };
 
 // The typed factor, else the catalogue's; empty without either.
@@ -342,6 +345,31 @@ void outletSpeed(PointSizing& point, const Prepared& prepared, const project::Op
     if (*point.mach > limits.maxMach) point.warnings.push_back(Warning::MachAboveLimit);
 }
 
+// LpAe,1m at the point, from its sizing with the valve's d and the tag's
+// downstream pipe (d2 and its wall, steel); a noise the standards cannot
+// predict there is the point's noise error, the Kv stands.
+void pointNoise(
+    PointSizing& point, const Input& input, const iec::Result& result, double wall_mm, const valve::Limits& limits) {
+    const noise::Options options{.tp_mm = wall_mm};
+    try {
+        point.noise = std::visit(
+            [&](const auto& in) {
+                using In = std::decay_t<decltype(in)>;
+                if constexpr (std::is_same_v<In, iec::LiquidInput>)
+                    return noise::liquidNoise(options, in, result);
+                else if constexpr (std::is_same_v<In, iec::GasInput>)
+                    return noise::gasNoise(options, in, result);
+                else
+                    return noise::steamNoise(options, in, result);
+            },
+            input);
+    } catch (const noise::Error& error) {
+        point.noiseError = error;
+        return;
+    }
+    if (point.noise && point.noise->lpae_dBA > limits.maxNoise_dBA) point.warnings.push_back(Warning::NoiseAboveLimit);
+}
+
 TagError tagError(TagErrorKind kind, std::string key, const std::string& what) {
     return {kind, key, what + " \"" + key + "\""};
 }
@@ -429,12 +457,14 @@ TagSizing sizeTag(const project::Tag& tag, const valve::Catalogue& catalogue) {
             minimum = i;
 
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        PointSizing point{std::move(runs[i].outcome), prepared[i].origins, std::move(runs[i].input)};
+        PointSizing point{std::move(runs[i].outcome), prepared[i].origins, runs[i].input};
         point.origins.insert(point.origins.end(), runs[i].factorOrigins.begin(), runs[i].factorOrigins.end());
         if (const iec::Result* result = point.result()) {
             if (chosen) {
                 if (i < check.points.size()) point.opening = check.points[i].opening;
                 outletSpeed(point, prepared[i], tag.points[i], *result, tag.medium, *chosen, limits);
+                if (tag.pipe.wall_mm && runs[i].input)
+                    pointNoise(point, *runs[i].input, *result, *tag.pipe.wall_mm, limits);
             }
             if (minimum == i && result->choked) point.warnings.push_back(Warning::MinimumPointChoked);
             if (minimum == i && result->flashing) point.warnings.push_back(Warning::MinimumPointFlashing);

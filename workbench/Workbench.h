@@ -9,7 +9,7 @@
 // Pipeline: project::Tag -> the fluid's properties at each point -> (the
 // catalogue row, or valve::select over the tag's type) -> iec::size* with
 // d = DN and the catalogue's FL, xT, Fd -> valve::check -> outlet velocity,
-// Mach number -> warnings.
+// Mach number -> with the pipe's wall, the noise (noise/) -> warnings.
 //
 // Properties: a typed value (tag.properties) always wins over a library's
 // and the catalogue's.
@@ -39,6 +39,7 @@
 
 #include "Catalogue.h"
 #include "Fluid.h"
+#include "Noise.h"
 #include "Project.h"
 #include "Selection.h"
 #include "Sizing.h"
@@ -76,6 +77,7 @@ std::string_view assumptionText(Assumption assumption);
 enum class Warning {
     VelocityAboveLimit,    // liquid outlet velocity above limits.velocity_max
     MachAboveLimit,        // gas or steam outlet Mach number above limits.mach_max
+    NoiseAboveLimit,       // LpAe,1m above limits.noise_max
     MinimumPointChoked,    // the point of the smallest mass flow (of those sized) is choked
     MinimumPointFlashing,  // the point of the smallest flow is flashing
     KvsMargin,             // Kvs below the margin over the largest Kv (at that Kv's point)
@@ -85,7 +87,7 @@ enum class Warning {
     BelowRange,            // below an equal-percentage valve's controllable range
 };
 
-// "velocity", "mach", "min-choked", "min-flashing", "kvs-margin",
+// "velocity", "mach", "noise", "min-choked", "min-flashing", "kvs-margin",
 // "above-kvs", "opening-max", "opening-min", "below-range".
 std::string_view warningKey(Warning warning);
 
@@ -110,17 +112,22 @@ struct PointSizing {
     std::vector<valve::Broken> broken{};      // the valve's limits broken at this point
     std::optional<double> velocity_ms{};      // liquids, with a valve
     std::optional<double> mach{};             // gas and steam, with a valve
-    std::vector<Warning> warnings{};          // in Warning's order
+    // With a valve and the pipe's wall: LpAe,1m by IEC 60534-8-3 / 8-4 from
+    // the point's sizing, or why it cannot be predicted there.
+    std::optional<noise::Result> noise{};
+    std::optional<noise::Error> noiseError{};
+    std::vector<Warning> warnings{};  // in Warning's order
 
     const iec::Result* result() const { return std::get_if<iec::Result>(&outcome); }
     const PointError* error() const { return std::get_if<PointError>(&outcome); }
 };
 
 enum class TagErrorKind {
-    UnknownFluid,      // tag.fluid is not a key of the medium's property table
-    UnknownValveType,  // the catalogue has no valve of the type
-    UnknownSize,       // the catalogue has no valve of the type and DN
-    NoSize,            // selection: no valve of the type with DN ≤ D1
+    UnknownFluid,         // tag.fluid is not a key of the medium's property table
+    UnknownValveType,     // the catalogue has no valve of the type
+    UnknownSize,          // the catalogue has no valve of the type and DN
+    NoSize,               // selection: no valve of the type with DN ≤ D1
+    UnreadableCatalogue,  // the tag's own catalogue file cannot be read (CatalogueShelf)
 };
 
 struct TagError {

@@ -16,6 +16,7 @@
 
 namespace {
 
+using kv::powerOfTenText;
 using kv::shortestText;
 using kv::signedFixedText;
 using kv::significantText;
@@ -162,6 +163,41 @@ TEST(SignificantText, RoundsLikeExactDecimalArithmeticOverTheWholeRange) {
             ASSERT_EQ(exponentForm, want.exponent < -6 || want.exponent >= 9) << text << " for " << value;
         }
     }
+}
+
+// The digits are significantText's (its tests pin the rounding); here the
+// range of the fixed form, the carry across its ends and the superscripts.
+TEST(PowerOfTenText, WritesTheHeadersExamples) {
+    const struct {
+        const char* name;
+        double value;
+        int digits;
+        char separator;
+        const char* text;
+    } rows[] = {
+        {"a Reynolds number", 2966834, 4, '.', "2.967×10⁶"},
+        {"carry into a power", 999999.6, 4, '.', "1.000×10⁶"},
+        {"last plain", 999999.4, 6, '.', "999999"},
+        {"hundred thousands", 123456, 4, '.', "123500"},
+        {"smallest plain", 0.001, 4, '.', "0.001000"},
+        {"carry out of a power", 0.00099996, 4, '.', "0.001000"},
+        {"below the plain range", 0.00099994, 4, '.', "9.999×10⁻⁴"},
+        {"tiny", 4.56e-7, 4, '.', "4.560×10⁻⁷"},
+        {"negative", -2.38e6, 4, '.', "-2.380×10⁶"},
+        {"two superscript digits", 1.5e20, 4, '.', "1.500×10²⁰"},
+        {"every superscript digit", 1.2e-234, 2, '.', "1.2×10⁻²³⁴"},
+        {"more superscripts", 5e56, 1, '.', "5×10⁵⁶"},
+        {"superscripts seven and eight", 3.2e78, 2, '.', "3.2×10⁷⁸"},
+        {"superscripts one and zero", 5e-10, 1, '.', "5×10⁻¹⁰"},
+        {"one digit", 2e9, 1, '.', "2×10⁹"},
+        {"zero", 0.0, 4, '.', "0.000"},
+        {"negative zero", -0.0, 4, '.', "0.000"},
+        {"comma", 2.5e6, 4, ',', "2,500×10⁶"},
+        {"odd separator", 4.56e-7, 4, '?', "4?560×10⁻⁷"},
+        {"infinity", kInf, 4, '.', "inf"},
+        {"not a number", kNaN, 4, '.', "nan"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(powerOfTenText(row.value, row.digits, row.separator), row.text) << row.name;
 }
 
 TEST(ShortestText, IsTheShortestTextThatReadsBackExactly) {

@@ -39,7 +39,10 @@ std::string readFile(const fs::path& path) {
     return text.str();
 }
 
-void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void writeFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 class Tool : public ::testing::Test {
 protected:
@@ -717,6 +720,80 @@ TEST_F(Tool, IecDecimalSeparatorReadsAndWrites) {
     EXPECT_NE(result.err.find("'965.4'"), std::string::npos) << result.err;
 }
 
+// The annex's water valve, cavitating, sized here from its flow; with tp
+// the noise of that sizing follows.
+const std::vector<std::string> kIecNoisyWater = {"iec-liquid", "p1=1000", "p2=650", "w=144000", "rho=997", "pv=2.32",
+    "pc=22064", "fl=0.92", "fd=0.42", "d=100", "d2=107.1"};
+
+// LpAe,1m as the library predicts it for kIecNoisyWater's sizing.
+std::string noisyWaterLpae(char separator) {
+    const iec::LiquidInput in{.p1_kPa = 1000,
+        .p2_kPa = 650,
+        .w_kgh = 144000,
+        .rho_kgm3 = 997,
+        .pv_kPa = 2.32,
+        .pc_kPa = 22064,
+        .fl = 0.92,
+        .fd = 0.42,
+        .d_mm = 100,
+        .d2_mm = 107.1};
+    const auto read = [](std::string_view suffix) { return std::string(suffix == "tp" ? "3.6" : ""); };
+    return kvcli::lpaeText(*noise::liquidNoise(read, '.', in, iec::sizeLiquid(in)), separator);
+}
+
+TEST_F(Tool, IecNoiseAddsLpaeToTheDetailsNotToTheResultLine) {
+    const Outcome plain = run(kIecNoisyWater);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    Outcome result = run(with(kIecNoisyWater, {"tp=3.6"}));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, plain.out);
+
+    // Comma in, comma out, the sizing's details unchanged before the noise's.
+    std::vector<std::string> comma;
+    for (const std::string& arg : with(kIecNoisyWater, {"tp=3.6"})) {
+        std::string text = arg;
+        std::replace(text.begin(), text.end(), '.', ',');
+        comma.push_back(text);
+    }
+    const Outcome sizing = run(with({"--decimal-separator", ",", "--details"}, replaced(comma, "tp", "tp=")));
+    result = run(with({"--decimal-separator", ",", "--details"}, comma));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.rfind(sizing.out, 0), 0u) << result.out;
+    const std::string lpae = noisyWaterLpae(',');
+    EXPECT_NE(lpae.find(','), std::string::npos);
+    EXPECT_NE(result.out.find("\nlpae: " + lpae + "\nnoise_regime: cavitating\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\nnoise_xfz: 0,"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find('.'), std::string::npos) << result.out;
+
+    // tp without the pipe it is the wall of.
+    result = run(with(replaced(kIecNoisyWater, "d2", "d2="), {"tp=3.6"}));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "d2: the downstream pipe's inner diameter is needed for the noise (tp given).\n");
+}
+
+TEST_F(Tool, BatchWithATpColumnAddsAnLpaeColumn) {
+    const Outcome result = run({"--batch"},
+        "code,p1,p2,q,r,w,rho,pv,pc,fl,fd,d,d2,tp\n"
+        "iec-liquid,1000,650,,,144000,997,2.32,22064,0.92,0.42,100,107.1,3.6\n"
+        "iec-liquid,1000,650,,,144000,997,2.32,22064,0.92,0.42,100,107.1,\n"
+        "iec-liquid,1000,650,,,144000,997,2.32,22064,0.92,0.42,100,,3.6\n"
+        "olkv,600,400,25,1,,,,,,,,,\n");
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string sized = "76.80,,一般流动,88.79,";
+    EXPECT_EQ(result.out,
+        "code,p1,p2,q,r,w,rho,pv,pc,fl,fd,d,d2,tp,result,error,state,cv,lpae\n"
+        "iec-liquid,1000,650,,,144000,997,2.32,22064,0.92,0.42,100,107.1,3.6," +
+            sized + noisyWaterLpae('.') +
+            "\n"
+            "iec-liquid,1000,650,,,144000,997,2.32,22064,0.92,0.42,100,107.1,," +
+            sized +
+            "\n"
+            "iec-liquid,1000,650,,,144000,997,2.32,22064,0.92,0.42,100,,3.6,,"
+            "d2: the downstream pipe's inner diameter is needed for the noise (tp given).,,,\n"
+            "olkv,600,400,25,1,,,,,,,,,,17.68,,,20.44,\n");
+}
+
 TEST_F(Tool, BatchAnswersTheEightAndTheStandardsCodesSideBySide) {
     // Columns a code does not read are ignored by it: iec-gas's t is the
     // same column as oqkv's; iec-steam has no rho.
@@ -887,6 +964,61 @@ TEST_F(Tool, ProjectSizesEveryTagOverTheCatalogueGiven) {
         header + "FV-1,max,liquid,,14.15,16.36,一般流动,assumed turbulent,globe,40,30.00,47.2,4.421,,,\n" + unknown);
 }
 
+TEST_F(Tool, ProjectExportsWrittenBesideTheRowsOrRefusedWithExit2) {
+    const fs::path project = file("small.kvproj", std::string(kSmallProject));
+    const Outcome rows = run({"--project", project.string(), "--decimal-separator", ","});
+    const Outcome both = run({"--project", project.string(), "--xlsx", (dir_ / "tags.xlsx").string(), "--export-csv",
+        (dir_ / "tags.csv").string(), "--decimal-separator", ","});
+    EXPECT_EQ(both.status, 0) << both.err;
+    EXPECT_EQ(both.out, rows.out);
+    EXPECT_EQ(readFile(dir_ / "tags.xlsx").substr(0, 2), "PK");
+    const std::string csv = readFile(dir_ / "tags.csv");
+    EXPECT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3) << csv;
+    EXPECT_NE(csv.find(",\"14,15\","), std::string::npos) << csv;
+
+    // A folder that is not there: the rows are written, the export is not.
+    for (const std::string option : {"--xlsx", "--export-csv"}) {
+        const fs::path missing = dir_ / "none" / "tags";
+        const Outcome refused =
+            run({"--project", project.string(), option, missing.string(), "--decimal-separator", ","});
+        EXPECT_EQ(refused.status, 2) << option;
+        EXPECT_EQ(refused.out, rows.out) << option;
+        EXPECT_EQ(refused.err, "kvcalc-cli: cannot write '" + missing.string() + "': No such file or directory\n")
+            << option;
+    }
+}
+
+TEST_F(Tool, ProjectTagsOwnCatalogueFromTheProjectsFolderWinsOverTheOneGiven) {
+    // The same liquid service as above: Kv 14.1485 on the one valve of the
+    // tag's own catalogue, linear: 14.1485/40 = 35.4 % of travel; the
+    // catalogue --catalogue names is the other tags' only.
+    file("plant/own.csv",
+        "type,dn,kvs,characteristic,rangeability,fl,xt,fd\n"
+        "globe,40,40,linear,,0.9,0.72,0.46\n");
+    const std::string tag = R"("medium": "liquid", "properties": {"rho": 1000, "pv": 2.3, "pc": 22064},
+   "points": [{"name": "max", "p1": 500, "p2": 300, "q": 20}])";
+    const fs::path project = file("plant/p.kvproj",
+        R"({"format": "kvcalc-project", "version": 1, "tags": [
+  {"tag": "FV-1", )" +
+            tag + R"(, "valve": {"type": "globe", "catalogue": "own.csv"}},
+  {"tag": "FV-2", )" +
+            tag + R"(, "valve": {"type": "globe", "catalogue": "missing.csv"}},
+  {"tag": "FV-3", )" +
+            tag + R"(, "valve": {"type": "globe"}}]}
+)");
+    const fs::path other = file("other.csv",
+        "type,dn,kvs,characteristic,rangeability,fl,xt,fd\n"
+        "globe,40,30,linear,,0.9,0.72,0.46\n");
+    const Outcome result = run({"--project", project.string(), "--catalogue", other.string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out,
+        "tag,point,medium,fluid,kv,cv,state,regime,type,dn,kvs,opening,velocity,mach,warnings,error\n"
+        "FV-1,max,liquid,,14.15,16.36,一般流动,assumed turbulent,globe,40,40.00,35.4,4.421,,,\n"
+        "FV-2,,liquid,,,,,,,,,,,,,valve: catalogue missing.csv: cannot be opened.\n"
+        "FV-3,max,liquid,,14.15,16.36,一般流动,assumed turbulent,globe,40,30.00,47.2,4.421,,,\n");
+}
+
 TEST_F(Tool, ProjectFilesRefusedExit2NamingFileLineAndColumn) {
     const fs::path good = file("good.kvproj", std::string(kSmallProject));
     const struct {
@@ -907,7 +1039,8 @@ TEST_F(Tool, ProjectFilesRefusedExit2NamingFileLineAndColumn) {
         EXPECT_EQ(result.err, row.err) << joined(row.args);
     }
     for (const auto& args : std::vector<std::vector<std::string>>{{"--catalogue", good.string(), "olkv"},
-             {"--project", good.string(), "--batch"}, {"--project", good.string(), "--details"}}) {
+             {"--project", good.string(), "--batch"}, {"--project", good.string(), "--details"},
+             {"--xlsx", "tags.xlsx", "olkv"}, {"--batch", "--export-csv", "tags.csv"}}) {
         const Outcome result = run(args);
         EXPECT_EQ(result.status, 2) << joined(args);
         EXPECT_NE(result.err.find("Usage:"), std::string::npos) << joined(args);

@@ -11,13 +11,17 @@ TEST(IecCodes, EveryFieldOfEveryCodeIsAColumnTheToolKnows) {
     ASSERT_EQ(kvcli::iecCodes().size(), 3u);
     for (const kvcli::IecCode& code : kvcli::iecCodes()) {
         EXPECT_EQ(kvcli::findIecCode(code.code), &code);
-        ASSERT_EQ(code.inputs.size(), code.fields.size()) << code.code;
-        for (std::size_t i = 0; i < code.fields.size(); ++i) {
-            EXPECT_EQ(code.inputs[i], code.fields[i].suffix) << code.code;
-            const int index = kvcli::toolFieldIndex(code.fields[i].suffix);
-            ASSERT_GE(index, 0) << code.code << " " << code.fields[i].suffix;
-            EXPECT_EQ(kvcli::kToolSuffixes[static_cast<std::size_t>(index)], code.fields[i].suffix);
+        // The sizing's fields, then the noise's.
+        std::vector<iec::Field> fields(code.fields.begin(), code.fields.end());
+        fields.insert(fields.end(), code.noiseFields.begin(), code.noiseFields.end());
+        ASSERT_EQ(code.inputs.size(), fields.size()) << code.code;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            EXPECT_EQ(code.inputs[i], fields[i].suffix) << code.code;
+            const int index = kvcli::toolFieldIndex(fields[i].suffix);
+            ASSERT_GE(index, 0) << code.code << " " << fields[i].suffix;
+            EXPECT_EQ(kvcli::kToolSuffixes[static_cast<std::size_t>(index)], fields[i].suffix);
         }
+        EXPECT_EQ(code.noiseFields.front().suffix, "tp") << code.code;
     }
     // The eight's suffixes keep the core's own indices.
     for (std::size_t i = 0; i < kv::kFieldSuffixes.size(); ++i)

@@ -165,6 +165,87 @@ TEST(ErrorText, FailedNonTurbulentProcedureQuotesItsTrial) {
     EXPECT_NE(text.find(kv::significantText(*error.values().fr, kv::kResultDigits, ',')), std::string::npos) << text;
 }
 
+// A bound is said in the unit the field was typed in; the library's units
+// where the window gives none.
+TEST(ErrorText, BoundsInTheUnitTyped) {
+    using iec::ErrorKind;
+    const auto unit = [](iecui::Quantity quantity, std::string_view key) { return &iecui::unitByKey(quantity, key); };
+    const iec::ErrorValues absoluteZero{.value = -274.15, .limit = -273.15};
+    // P2 of 6 bar gauge (701.325 kPa) against P1 of 680 kPa; Pv of 23 MPa
+    // against Pc of 22.064 MPa.
+    const iec::ErrorValues p2AboveP1{.value = 701.325, .limit = 680};
+    const iec::ErrorValues pvAbovePc{.value = 23000, .limit = 22064};
+    const struct Row {
+        const char* name;
+        ErrorKind kind;
+        iec::ErrorValues values;
+        iecui::TypedUnits typed;
+        char separator;
+        const char* text;
+    } rows[] = {
+        {"absolute zero in kelvin", ErrorKind::BelowAbsoluteZero, absoluteZero,
+            {.field = unit(iecui::Quantity::Temperature, "K")}, '.', "必须高于绝对零度（0 K）"},
+        {"absolute zero in celsius", ErrorKind::BelowAbsoluteZero, absoluteZero,
+            {.field = unit(iecui::Quantity::Temperature, "C")}, ',', "必须高于绝对零度（-273,15 ℃）"},
+        {"absolute zero in the library's unit", ErrorKind::BelowAbsoluteZero, absoluteZero, {}, '.',
+            "必须高于绝对零度（-273.15 ℃）"},
+        {"below vacuum in bar gauge", ErrorKind::NotPositive, {},
+            {.field = unit(iecui::Quantity::Pressure, "bar.g"), .atmosphere_kPa = 101.325}, '.',
+            "表压必须高于 -1.01325 bar（真空）"},
+        {"below vacuum in kPa gauge at another atmosphere", ErrorKind::NotPositive, {},
+            {.field = unit(iecui::Quantity::Pressure, "kPa.g"), .atmosphere_kPa = 98.6}, ',',
+            "表压必须高于 -98,6 kPa（真空）"},
+        {"below vacuum in MPa gauge", ErrorKind::NotPositive, {},
+            {.field = unit(iecui::Quantity::Pressure, "MPa.g"), .atmosphere_kPa = 101.325}, '.',
+            "表压必须高于 -0.101325 MPa（真空）"},
+        {"not above zero absolute", ErrorKind::NotPositive, {},
+            {.field = unit(iecui::Quantity::Pressure, "bar"), .atmosphere_kPa = 101.325}, '.', "必须大于零"},
+        {"outlet above inlet in bar gauge", ErrorKind::NoPressureDrop, p2AboveP1,
+            {.field = unit(iecui::Quantity::Pressure, "bar.g"), .atmosphere_kPa = 101.325}, '.',
+            "必须低于阀前压力 P1（P1 为 5.787 bar(表压)，现为 6.000 bar(表压)）"},
+        {"outlet above inlet in the library's unit", ErrorKind::NoPressureDrop, p2AboveP1, {}, '.',
+            "必须低于阀前压力 P1（P1 为 680.0 kPa，现为 701.3 kPa）"},
+        {"vapour pressure above critical in MPa", ErrorKind::PvAbovePc, pvAbovePc,
+            {.field = unit(iecui::Quantity::AbsolutePressure, "MPa")}, '.',
+            "必须低于临界压力 Pc（Pc 为 22.06 MPa(绝压)，现为 23.00 MPa(绝压)）"},
+    };
+    for (const Row& row : rows) {
+        const iec::Error error(row.kind, "p1", "in English", std::nullopt, row.values);
+        EXPECT_EQ(iecui::errorText(error, row.separator, {}, row.typed), row.text) << row.name;
+    }
+
+    // A steam state in the units of P1 and T1, its fixed bound too: 16 bar
+    // and 5273.15 K, above IF97's 800 ℃.
+    const iec::Error tooHot = sizingError([] { iec::sizeSteam(steam(1600, 5000)); });
+    const iecui::TypedUnits steamUnits{.field = unit(iecui::Quantity::Temperature, "K"),
+        .pressure = unit(iecui::Quantity::Pressure, "bar"),
+        .temperature = unit(iecui::Quantity::Temperature, "K"),
+        .atmosphere_kPa = 101.325};
+    EXPECT_EQ(iecui::errorText(tooHot, '.', {}, steamUnits),
+        "温度高于 1073.15 K：超出 IF97 区域 2（16.00 bar(绝压)、5273 K 的蒸汽；区域 5 不在计算范围内）");
+}
+
+// A paste of a page is quoted by its first characters only, counted as
+// characters, not bytes.
+TEST(ErrorText, LongTextTypedIsCut) {
+    const iec::Error error(iec::ErrorKind::BadNumber, "q", "q: not a number");
+    const std::string prefix = "不是有效的数字，或超出范围：「";
+    const std::string full(iecui::kQuotedCharacters, '7');
+    const struct {
+        const char* name;
+        std::string typed;
+        std::string quoted;
+    } rows[] = {
+        {"short", "12x", "12x"},
+        {"as long as is quoted", full, full},
+        {"one more", full + "8", full + "…"},
+        {"a pasted page", std::string(10000, 'x'), std::string(iecui::kQuotedCharacters, 'x') + "…"},
+        {"Chinese, cut between characters", std::string("流") + full, "流" + full.substr(1) + "…"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(iecui::errorText(error, '.', row.typed), prefix + row.quoted + "」") << row.name;
+}
+
 }  // namespace
 
 namespace {
@@ -175,7 +256,7 @@ TEST(WorkbenchText, EveryWarningIsChineseAndItsOwn) {
     std::set<std::string_view> seen;
     for (const Warning warning : {Warning::VelocityAboveLimit, Warning::MachAboveLimit, Warning::MinimumPointChoked,
              Warning::MinimumPointFlashing, Warning::KvsMargin, Warning::KvAboveKvs, Warning::OpeningAboveMax,
-             Warning::OpeningBelowMin, Warning::BelowRange}) {
+             Warning::OpeningBelowMin, Warning::BelowRange, Warning::NoiseAboveLimit}) {
         const std::string_view text = iecui::warningText(warning);
         EXPECT_FALSE(text.empty()) << workbench::warningKey(warning);
         EXPECT_TRUE(seen.insert(text).second) << workbench::warningKey(warning);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "NumberText.h"
@@ -13,7 +14,8 @@
 namespace iecui {
 namespace {
 
-TEST(Units, ToLibrary) {
+// Each row both ways: the chosen unit to the library's, and back.
+TEST(Units, ToLibraryAndBack) {
     struct Row {
         const char* name;
         Quantity quantity;
@@ -45,11 +47,84 @@ TEST(Units, ToLibrary) {
         const double converted = toLibrary(row.value, unit, row.atmosphere_kPa);
         EXPECT_LE(std::fabs(converted - row.expected), 1e-12 * std::max(1.0, std::fabs(row.expected)))
             << row.name << ": " << converted;
-        // And back, as the workbench shows a stored value in the chosen unit.
-        const double shown = fromLibrary(row.expected, unit, row.atmosphere_kPa);
-        EXPECT_LE(std::fabs(shown - row.value), 1e-12 * std::max(1.0, std::fabs(row.value)))
-            << row.name << ": " << shown;
+        const double back = fromLibrary(row.expected, unit, row.atmosphere_kPa);
+        EXPECT_LE(std::fabs(back - row.value), 1e-12 * std::max(1.0, std::fabs(row.value))) << row.name << ": " << back;
     }
+}
+
+// Each row by hand from the exact definitions: 1 lb = 0.45359237 kg,
+// 1 in = 25.4 mm (so 1 ft³ = 0.3048³ m³ = 0.028316846592 m³),
+// 1 US gal = 3.785411784 L, 1 psi = 6.894757293168 kPa, °F = 5/9 K with
+// 32 °F at 0 ℃, and scf to Nm³ through the ideal gas at the two reference
+// states: 60 °F = 288.705556 K, 14.696 psia = 101.325353 kPa.
+TEST(Units, UsCustomaryBothWays) {
+    struct Row {
+        const char* name;
+        Quantity quantity;
+        std::string_view key;
+        double value, atmosphere_kPa, library;
+    };
+    const Row rows[] = {
+        // 100 × 6.894757293168
+        {"psia", Quantity::Pressure, "psi", 100, 101.325, 689.4757293168},
+        // 14.5 × 6.894757293168 + 101.325
+        {"psig", Quantity::Pressure, "psi.g", 14.5, 101.325, 201.298980750936},
+        {"psig of zero is the atmosphere", Quantity::Pressure, "psi.g", 0, 95, 95},
+        // 3208 × 6.894757293168 (water's critical pressure, 3208 psia)
+        {"critical pressure in psia", Quantity::AbsolutePressure, "psi", 3208, 101.325, 22118.381396482942},
+        {"boiling water in °F", Quantity::Temperature, "F", 212, 0, 100},
+        {"ice point in °F", Quantity::Temperature, "F", 32, 0, 0},
+        {"where °F and ℃ meet", Quantity::Temperature, "F", -40, 0, -40},
+        // 491.67 °R × 5/9 = 273.15 K
+        {"ice point in °R", Quantity::Temperature, "R", 491.67, 0, 0},
+        // 671.67 × 5/9 = 373.15 K
+        {"boiling water in °R", Quantity::Temperature, "R", 671.67, 0, 100},
+        // 100 × 3.785411784 L × 60 / 1000
+        {"US gpm", Quantity::LiquidFlow, "gpm", 100, 0, 22.712470704},
+        // 1000 × 0.45359237
+        {"liquid lb/h", Quantity::LiquidFlow, "lb/h", 1000, 0, 453.59237},
+        {"steam lb/h", Quantity::SteamFlow, "lb/h", 10000, 0, 4535.9237},
+        {"gas lb/h", Quantity::GasFlow, "lb/h", 1, 0, 0.45359237},
+        // 1000 × 0.028316846592 × (101.325353/101.325) × (273.15/288.705556)
+        {"scfh", Quantity::GasFlow, "scfh", 1000, 0, 26.79121845128547},
+        // 10⁶/24 scfh of the same
+        {"MMSCFD", Quantity::GasFlow, "MMSCFD", 1, 0, 1116.3007688035611},
+        // 6 × 25.4
+        {"inches", Quantity::Length, "in", 6, 0, 152.4},
+        // 62.428 × 0.45359237 / 0.028316846592 (water near 4 ℃)
+        {"lb/ft³", Quantity::Density, "lb/ft3", 62.428, 0, 1000.0006315095836},
+        {"cP is mPa·s", Quantity::Viscosity, "cP", 0.3147, 0, 0.3147},
+    };
+    std::set<std::pair<int, std::string_view>> checked;
+    for (const Row& row : rows) {
+        const auto units = usCustomaryUnitsOf(row.quantity);
+        const auto unit = std::find_if(units.begin(), units.end(), [&](const Unit& u) { return u.key == row.key; });
+        ASSERT_NE(unit, units.end()) << row.name;
+        checked.insert({int(row.quantity), row.key});
+        const double library = toLibrary(row.value, *unit, row.atmosphere_kPa);
+        EXPECT_LE(std::fabs(library - row.library), 1e-12 * std::max(1.0, std::fabs(row.library)))
+            << row.name << ": " << library;
+        const double back = fromLibrary(row.library, *unit, row.atmosphere_kPa);
+        EXPECT_LE(std::fabs(back - row.value), 1e-12 * std::max(1.0, std::fabs(row.value))) << row.name << ": " << back;
+    }
+    // Every US unit has its hand-checked row, and no key is one of the
+    // quantity's own units, so a kept key names one unit only.
+    for (const Quantity q : {Quantity::None, Quantity::Pressure, Quantity::AbsolutePressure, Quantity::LiquidFlow,
+             Quantity::GasFlow, Quantity::SteamFlow, Quantity::Temperature, Quantity::Length, Quantity::Density,
+             Quantity::Viscosity, Quantity::MolarMass}) {
+        for (const Unit& unit : usCustomaryUnitsOf(q)) {
+            EXPECT_TRUE(checked.count({int(q), unit.key})) << unit.key << " has no row";
+            EXPECT_EQ(unitByKey(q, unit.key).key, unitsOf(q).front().key) << unit.key;
+        }
+    }
+}
+
+TEST(Units, FromLibraryUndoesToLibrary) {
+    for (const Quantity q : {Quantity::Pressure, Quantity::GasFlow, Quantity::Temperature})
+        for (const Unit& unit : unitsOf(q)) {
+            const double value = 12.5;
+            EXPECT_LE(std::fabs(fromLibrary(toLibrary(value, unit, 98.5), unit, 98.5) - value), 1e-12) << unit.key;
+        }
 }
 
 TEST(Units, NormalFlow) {

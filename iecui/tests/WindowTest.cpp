@@ -1,7 +1,9 @@
 // The window as a user meets it, offscreen: each page with a worked example
 // typed in other units than the library's gives the library's values; the
 // textbook value beside it; a bad field said beside it, results cleared and
-// every text kept; units and inputs kept between runs; keys and names.
+// every text kept, nothing around it moving; the results' units and layout;
+// units, inputs, the page showing and its results kept between runs and
+// written soon after an edit; keys and names.
 
 #include <QAccessible>
 #include <QApplication>
@@ -9,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -22,6 +25,7 @@
 #include "Calculations.h"
 #include "NumberText.h"
 #include "PageExamples.h"
+#include "Report.h"
 #include "ResultFormat.h"
 #include "TextbookComparison.h"
 #include "Texts.h"
@@ -67,7 +71,13 @@ private slots:
     void atmosphereIsReadOnlyForGauge();
     void decimalComma();
     void numbersIgnoreTheCLocale();
+    void longTextTypedKeepsTheLayout();
+    void resultsStayWhenAMessageAppears();
+    void kvAndCvWithTheirUnits();
+    void factorTableFitsAtTheDefaultSize();
     void settingsRestored();
+    void calculatedPagesCalculateAgain();
+    void inputsSavedSoonAfterAnEdit();
     void enterCalculatesFromAnyField();
     void ctrlTabSwitchesPages();
     void tabFollowsReadingOrder();
@@ -102,7 +112,7 @@ void WindowTest::examplesGiveTheLibrarysValues() {
         if (!value) continue;
         QVERIFY2(row < table->rowCount(), factor.symbol.data());
         QCOMPARE(table->item(row, 0)->text(), qs(factor.symbol));
-        QCOMPARE(table->item(row, 1)->text(), fmt(*value));
+        QCOMPARE(table->item(row, 1)->text(), qs(kv::powerOfTenText(*value, kv::kResultDigits, '.')));
         ++row;
     }
     QCOMPARE(table->rowCount(), row);
@@ -234,13 +244,19 @@ void WindowTest::badFieldIsSaidBesideIt_data() {
     QTest::newRow("steam below saturation")
         << 4 << "t"
         << "150"
-        << "T1 阀前温度：温度低于此压力下蒸汽的最低温度 179.9 ℃：1000 kPa、150.0 ℃ 时阀前为水";
-    QTest::newRow("steam above 800 ℃") << 4 << "t"
-                                       << "5000"
-                                       << "T1 阀前温度：温度高于 800 ℃：超出 IF97 区域 2（1000 kPa、5000 ℃ 的蒸汽；";
+        << "T1 阀前温度：温度低于此压力下蒸汽的最低温度 179.9 ℃：10.00 bar(绝压)、150.0 ℃ 时阀前为水";
+    QTest::newRow("steam above 800 ℃")
+        << 4 << "t"
+        << "5000"
+        << "T1 阀前温度：温度高于 800 ℃：超出 IF97 区域 2（10.00 bar(绝压)、5000 ℃ 的蒸汽；";
+    // The bound in the unit typed: kelvin for the carbon dioxide example,
+    // bar gauge for the first water example.
     QTest::newRow("below absolute zero in kelvin") << 2 << "t"
                                                    << "-1"
-                                                   << "T1 阀前温度：必须高于绝对零度";
+                                                   << "T1 阀前温度：必须高于绝对零度（0 K）";
+    QTest::newRow("gauge pressure below vacuum") << 0 << "p1"
+                                                 << "-2"
+                                                 << "P1 阀前压力：表压必须高于 -1.01325 bar（真空）";
 }
 
 void WindowTest::badFieldIsSaidBesideIt() {
@@ -400,6 +416,114 @@ void WindowTest::numbersIgnoreTheCLocale() {
     QVERIFY2(std::fabs(kv - example.library().kv) <= 1e-12 * kv, exact.c_str());
 }
 
+void WindowTest::longTextTypedKeepsTheLayout() {
+    // A page of text pasted into Q: the message wraps beside the field and
+    // quotes only the start of it; nothing around it moves or narrows.
+    const Example& example = examples()[0];
+    fill(page(0), example.texts, example.units);
+    window().calculate();
+    QCoreApplication::processEvents();
+    auto* inputs = page(0).findChild<QWidget*>(QStringLiteral("inputs"));
+    const int windowWidth = window().width(), inputsWidth = inputs->width();
+    const int editWidth = page(0).edit("flow")->width();
+
+    page(0).edit("flow")->setText(QString(10000, QLatin1Char('9')));
+    window().calculate();
+    QCoreApplication::processEvents();
+    QCOMPARE(window().width(), windowWidth);
+    QCOMPARE(inputs->width(), inputsWidth);
+    QCOMPARE(page(0).edit("flow")->width(), editWidth);
+    QCOMPARE(page(0).edit("p1")->width(), editWidth);
+    const QString says = page(0).errorLabel("flow")->text();
+    QVERIFY2(says.endsWith(QString(int(iecui::kQuotedCharacters), QLatin1Char('9')) + QStringLiteral("…」")),
+        qPrintable(says));
+    QVERIFY2(says.size() < 60, qPrintable(says));
+    // The quote is one word, which wrapping cannot break: it fits the line.
+    QLabel* label = page(0).errorLabel("flow");
+    const QString quote = says.mid(says.indexOf(QStringLiteral("「")));
+    QVERIFY2(label->fontMetrics().horizontalAdvance(quote) <= label->contentsRect().width(), qPrintable(quote));
+}
+
+void WindowTest::resultsStayWhenAMessageAppears() {
+    const Example& example = examples()[0];
+    fill(page(0), example.texts, example.units);
+    window().calculate();
+    QCoreApplication::processEvents();
+    const auto place = [&](const char* name) {
+        return page(0).findChild<QWidget*>(QLatin1String(name))->mapTo(&window(), QPoint(0, 0));
+    };
+    const QPoint kv = place("result_kv"), factors = place("factors");
+    page(0).edit("p2")->setText(QStringLiteral("12x"));
+    window().calculate();
+    QCoreApplication::processEvents();
+    QVERIFY(!shown(page(0), "message").isEmpty());
+    QCOMPARE(place("result_kv"), kv);
+    QCOMPARE(place("factors"), factors);
+}
+
+void WindowTest::kvAndCvWithTheirUnits() {
+    // The units beside Kv and Cv, and the same in the report and on the
+    // clipboard; a Reynolds number of millions as a power of ten, in the
+    // table and in the report alike.
+    const Example& example = examples()[0];
+    fill(page(0), example.texts, example.units);
+    window().calculate();
+    QCOMPARE(shown(page(0), "unit_kv"), QStringLiteral("m³/h"));
+    QCOMPARE(shown(page(0), "unit_cv"), QStringLiteral("US gpm"));
+    const auto report = page(0).report();
+    QVERIFY(report);
+    const auto line = [&](const QString& key) {
+        return *std::find_if(report->results.begin(), report->results.end(),
+            [&](const iecui::ReportLine& l) { return l.key.startsWith(key); });
+    };
+    QCOMPARE(line(QStringLiteral("Kv")).unit, shown(page(0), "unit_kv"));
+    QCOMPARE(line(QStringLiteral("Cv")).unit, shown(page(0), "unit_cv"));
+    QVERIFY(iecui::clipboardText(*report).contains(
+        QStringLiteral("\nKv\t%1\tm³/h\n").arg(line(QStringLiteral("Kv")).exact)));
+
+    const double rev = *example.library().rev;
+    QVERIFY2(rev >= 1e6, qPrintable(QString::number(rev)));
+    auto* table = page(0).findChild<QTableWidget*>(QStringLiteral("factors"));
+    const auto rows = table->findItems(QStringLiteral("Rev"), Qt::MatchExactly);
+    QCOMPARE(rows.size(), 1);
+    const QString shownRev = table->item(rows.front()->row(), 1)->text();
+    QCOMPARE(shownRev, qs(kv::powerOfTenText(rev, kv::kResultDigits, '.')));
+    QVERIFY2(shownRev.contains(QStringLiteral("×10⁶")), qPrintable(shownRev));
+    QCOMPARE(line(QStringLiteral("Rev")).value, shownRev);
+}
+
+void WindowTest::factorTableFitsAtTheDefaultSize() {
+    // Steam at 0.2 kg/h through a 50 mm valve is transitional: eleven
+    // factors, the most a result carries. At the window's default size, on
+    // a 1280×1024 screen, every row shows.
+    QVERIFY(window().width() <= 1280 && window().frameGeometry().height() <= 1024 - 60);
+    showPage(2);
+    fill(page(2), {{"p1", "1000"}, {"p2", "600"}, {"flow", "0.2"}, {"t", "250"}, {"xt", "0.7"}, {"fd", "0.46"},
+                      {"fl", "0.9"}, {"d", "50"}, {"d1", ""}, {"d2", ""}});
+    window().calculate();
+    QCoreApplication::processEvents();
+    auto* table = page(2).findChild<QTableWidget*>(QStringLiteral("factors"));
+    QCOMPARE(table->rowCount(), 11);
+    const QRect last = table->visualItemRect(table->item(table->rowCount() - 1, 0));
+    QVERIFY2(last.bottom() < table->viewport()->height(),
+        qPrintable(QStringLiteral("row ends at %1 of %2").arg(last.bottom()).arg(table->viewport()->height())));
+
+    // The columns are fitted once, not to the last result: another result
+    // leaves them as they were, and every text fits its column.
+    QList<int> widths;
+    for (int column = 0; column < 3; ++column) widths << table->columnWidth(column);
+    fill(page(2), examples()[4].texts, examples()[4].units);
+    window().calculate();
+    QCoreApplication::processEvents();
+    QVERIFY(table->rowCount() > 0 && table->rowCount() < 11);
+    for (int column = 0; column < 3; ++column) {
+        QCOMPARE(table->columnWidth(column), widths[column]);
+        for (int row = 0; row < table->rowCount(); ++row)
+            QVERIFY2(table->fontMetrics().horizontalAdvance(table->item(row, column)->text()) < widths[column],
+                qPrintable(table->item(row, column)->text()));
+    }
+}
+
 void WindowTest::settingsRestored() {
     for (const int index : {0, 3, 4}) {
         const Example& example = examples()[std::size_t(index)];
@@ -418,17 +542,51 @@ void WindowTest::settingsRestored() {
     QCOMPARE(page(0).edit("atm")->text(), QStringLiteral("98.6"));
     // Units left alone keep the library's.
     QCOMPARE(page(0).unitChooser("pv")->currentIndex(), 0);
-    // The page showing is not kept: nothing but units and inputs is.
-    QCOMPARE(window().findChild<QTabWidget*>(QStringLiteral("pages"))->currentIndex(), 0);
+    // The page showing is kept, by its key, and whether each page showed
+    // its result; nothing else is.
+    QCOMPARE(window().findChild<QTabWidget*>(QStringLiteral("pages"))->currentIndex(), 2);
     settings().sync();
-    QCOMPARE(settings().childKeys(), QStringList());
+    QCOMPARE(settings().childKeys(), QStringList{"page"});
+    QCOMPARE(settings().value("page").toString(), QStringLiteral("steam"));
     QCOMPARE(settings().childGroups(), (QStringList{"gas", "liquid", "steam"}));
     for (const QString& group : settings().childGroups()) {
         settings().beginGroup(group);
         QCOMPARE(settings().childGroups(), (QStringList{"inputs", "units"}));
-        QCOMPARE(settings().childKeys(), QStringList());
+        QCOMPARE(settings().childKeys(), QStringList{"calculated"});
         settings().endGroup();
     }
+}
+
+void WindowTest::calculatedPagesCalculateAgain() {
+    // The gas page calculated and shown, the liquid page edited since its
+    // calculation, the steam page never calculated: only the gas page
+    // shows its result again, and it is the page showing.
+    fill(page(1), examples()[2].texts, examples()[2].units);
+    showPage(1);
+    window().calculate();
+    fill(page(0), examples()[0].texts, examples()[0].units);
+    page(0).calculate();
+    page(0).edit("p2")->setText(QStringLiteral("1.5"));
+    fill(page(2), examples()[4].texts, examples()[4].units);
+    reopenWindow();
+
+    QCOMPARE(window().findChild<QTabWidget*>(QStringLiteral("pages"))->currentIndex(), 1);
+    QCOMPARE(shown(page(1), "result_kv"), fmt(examples()[2].library().kv));
+    QVERIFY(window().findChild<QPushButton*>(QStringLiteral("copyButton"))->isEnabled());
+    QCOMPARE(shown(page(0), "result_kv"), QString());
+    QCOMPARE(page(0).edit("p2")->text(), QStringLiteral("1.5"));
+    QCOMPARE(shown(page(2), "result_kv"), QString());
+}
+
+void WindowTest::inputsSavedSoonAfterAnEdit() {
+    // What another process finds in the settings file while the window
+    // stays open: the text typed, and a unit chosen, within a second or so.
+    QSettings file(settings().fileName(), QSettings::IniFormat);
+    page(0).edit("p1")->setText(QStringLiteral("7.25"));
+    page(0).unitChooser("p1")->setCurrentIndex(page(0).unitChooser("p1")->findData(QStringLiteral("MPa")));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        (file.sync(), file.value(QStringLiteral("liquid/inputs/p1")).toString()), QStringLiteral("7.25"), 3000);
+    QCOMPARE(file.value(QStringLiteral("liquid/units/p1")).toString(), QStringLiteral("MPa"));
 }
 
 void WindowTest::enterCalculatesFromAnyField() {

@@ -45,7 +45,6 @@ int main(int argc, char* argv[]) {
     if (!settingsDir.isValid() || !QDir().mkpath(folder)) return 1;
     QSettings settings(settingsDir.filePath(QStringLiteral("kvcalc-iec.ini")), QSettings::IniFormat);
     IecWindow window(&settings, '.');
-    window.resize(1180, 700);
 
     fill(window.page(0), iec::examples::kWaterGlobeValve);
     fill(window.page(1), iec::examples::kCarbonDioxide);

@@ -101,6 +101,7 @@ TEST(ProjectFile, DocumentedExampleReadsAndWritesBackByteForByte) {
     EXPECT_EQ(liquid.properties.fd, 0.46);
     EXPECT_EQ(liquid.limits.openingMax_pct, 90);
     EXPECT_EQ(liquid.units.p1, "bar.g");
+    EXPECT_EQ(liquid.units.atm_kPa, 98.6);
 
     const Tag& gas = project.tags[1];
     EXPECT_EQ(gas.medium, Medium::Gas);

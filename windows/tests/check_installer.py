@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """The installer in a fresh Wine prefix: a silent per-user install puts the
-zip's folder and a Start-menu shortcut for each window program in place; the
+zip's folder and a Start-menu shortcut for each window program in place, and
+*.kvproj in the user's classes, opened by kvcalc-iec with its icon; the
 installed programs run with nothing but what the installer brought (no build
-folders on the DLL path); a silent uninstall leaves no installed file behind.
+folders on the DLL path); a silent uninstall leaves no installed file and no
+key of the file type behind.
     check_installer.py SETUP_EXE ZIP PREFIX_FOLDER
 """
 import os
@@ -20,11 +22,40 @@ PROGRAMS = {
     "kvcalc-iec.exe": ("调节阀流量系数计算 — IEC 60534-2-1 ／ GB／T 17213.2.lnk",
                        "调节阀流量系数计算 — IEC 60534-2-1 / GB/T 17213.2"),
 }
+# The project file type, per user: each key with its default value as the
+# installer writes it, below the install folder C:\KvCalcTest.
+CLASSES = r"HKCU\Software\Classes"
+FILE_TYPE = {
+    CLASSES + r"\.kvproj": "QingyuKvCalc.Project",
+    CLASSES + r"\QingyuKvCalc.Project\DefaultIcon": r"C:\KvCalcTest\kvcalc-iec.exe,0",
+    CLASSES + r"\QingyuKvCalc.Project\shell\open\command": r'"C:\KvCalcTest\kvcalc-iec.exe" "%1"',
+}
+UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\QingyuKvCalc"
 failures = []
 
 
 def fail(text):
     failures.append(text)
+
+
+def default_value(env, key):
+    """The key's default value as wine's reg prints it, or None without the key."""
+    found = subprocess.run([wine.wine_binary(), "reg", "query", key, "/ve"], env=env, capture_output=True,
+                           timeout=120)
+    if found.returncode != 0:
+        return None
+    for line in found.stdout.decode("utf-8", "replace").splitlines():
+        fields = line.strip().split(None, 2)
+        if len(fields) == 3 and fields[1] == "REG_SZ":
+            return fields[2]
+    return ""
+
+
+def readable(env):
+    """Whether wine's reg reads the user's keys: the uninstaller's is there."""
+    found = subprocess.run([wine.wine_binary(), "reg", "query", UNINSTALL_KEY, "/v", "DisplayName"], env=env,
+                           capture_output=True, timeout=120)
+    return found.returncode == 0
 
 
 with wine.Prefix(prefix_path) as prefix:
@@ -63,6 +94,15 @@ with wine.Prefix(prefix_path) as prefix:
                 fail(f"the shortcut {shortcut} does not start {program}")
         shortcuts += found
 
+    registry = readable(env)
+    if registry:
+        for key, value in FILE_TYPE.items():
+            found = default_value(env, key)
+            if found != value:
+                fail(f"{key} holds {found!r}, not {value!r}")
+    else:
+        print("wine's reg cannot read the installed keys: the file type is not checked")
+
     cli = [exe, r"C:\KvCalcTest\kvcalc-cli.exe", "olkv", "p1=600", "p2=400", "q=25", "r=1"]
     ran = subprocess.run(cli, env=env, capture_output=True, timeout=120)
     if (ran.returncode, ran.stdout) != (0, b"17.68\n"):
@@ -89,6 +129,10 @@ with wine.Prefix(prefix_path) as prefix:
         fail(f"left after uninstalling: {left or folder}")
     if any(os.path.exists(s) for s in shortcuts):
         fail("the shortcut is left after uninstalling")
+    if registry:
+        for key in (CLASSES + r"\.kvproj", CLASSES + r"\QingyuKvCalc.Project"):
+            if default_value(env, key) is not None:
+                fail(f"{key} is left after uninstalling")
 
 for failure in failures:
     print(failure)

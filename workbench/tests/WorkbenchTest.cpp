@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -237,6 +238,54 @@ TEST(SizeTag, Warnings) {
     };
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(sizing.points[i].warnings, expected[i]) << "point " << i;
+}
+
+// With the pipe's wall the noise of each point is the liquid prediction from
+// that point's sizing: C its Kv, d the valve's DN, Di the pipe's d2. A point
+// the prediction does not cover keeps its Kv and says why.
+TEST(SizeTag, NoiseAtEachPointFromItsSizing) {
+    project::Tag tag = typedWater({point(1000, 950, 100), point(1000, 50, 30), point(1000, 650, 220)});
+    tag.valve = choice("globe", 100);
+    // DN 150 schedule 40 after the valve.
+    tag.pipe = {.d1_mm = 150, .d2_mm = 154.1, .wall_mm = 7.1};
+    tag.limits.noiseMax_dBA = 75;
+    const auto sizing = workbench::sizeTag(tag, typical());
+    ASSERT_EQ(sizing.points.size(), 3u);
+    for (const std::size_t i : {0u, 2u}) {
+        const workbench::PointSizing& p = sizing.points[i];
+        ASSERT_TRUE(p.result() && p.noise) << "point " << i;
+        const noise::Result expected = noise::predictLiquid({.w_kgh = *tag.points[i].q_m3h * 965.4,
+            .p1_kPa = 1000,
+            .p2_kPa = tag.points[i].p2_kPa,
+            .pv_kPa = 70.1,
+            .rho_kgm3 = 965.4,
+            .kv = p.result()->kv,
+            .fl = 0.9,
+            .fd = 0.46,
+            .d_mm = 100,
+            .pipe = {.di_mm = 154.1, .tp_mm = 7.1}});
+        EXPECT_EQ(p.noise->lpae_dBA, expected.lpae_dBA) << "point " << i;
+        EXPECT_EQ(p.noise->regime, expected.regime) << "point " << i;
+        const bool loud = p.noise->lpae_dBA > 75;
+        EXPECT_EQ(std::count(p.warnings.begin(), p.warnings.end(), Warning::NoiseAboveLimit), loud ? 1 : 0);
+    }
+    // The quiet turbulent point is below the limit of 75 dB(A), the cavitating one above it.
+    EXPECT_LT(sizing.points[0].noise->lpae_dBA, 75);
+    EXPECT_GT(sizing.points[2].noise->lpae_dBA, 75);
+    EXPECT_EQ(sizing.points[0].noise->regime, noise::Regime::Turbulent);
+    EXPECT_EQ(sizing.points[2].noise->regime, noise::Regime::Cavitating);
+    ASSERT_TRUE(sizing.points[1].result());
+    EXPECT_FALSE(sizing.points[1].noise);
+    ASSERT_TRUE(sizing.points[1].noiseError);
+    EXPECT_EQ(sizing.points[1].noiseError->kind(), noise::ErrorKind::Flashing);
+
+    // Without the wall, or without d2, no noise is asked for or none can be had.
+    tag.pipe.wall_mm.reset();
+    EXPECT_FALSE(workbench::sizeTag(tag, typical()).points[0].noise);
+    tag.pipe = {.d1_mm = 150, .wall_mm = 7.1};
+    const auto noD2 = workbench::sizeTag(tag, typical());
+    ASSERT_TRUE(noD2.points[0].noiseError);
+    EXPECT_EQ(noD2.points[0].noiseError->field(), "d2");
 }
 
 TEST(SizeTag, LimitsInPercentAreFractions) {

@@ -345,9 +345,17 @@ class Writer:
         return b"\r\n" if rng.random() < 0.2 else b"\n"
 
 
+# The valve noise's fields stay out: a tp column adds an lpae column to the
+# output, and a noise field without tp is an error of its own.
+NOISE_FIELDS = {"tp", "rhop", "cp", "an", "stp", "c", "xfz"}
+
+
 def generate(csv_file, expect_file, rows, seed, eight, standard):
     """Writes the rows of the codes of `eight` and `standard` (cli_codes.read)."""
     rng = random.Random(seed)
+    standard = {name: code._replace(reads=tuple(f for f in code.reads if f not in NOISE_FIELDS),
+                                    optional=tuple(f for f in code.optional if f not in NOISE_FIELDS))
+                for name, code in standard.items()}
     field_columns = cli_codes.columns(eight, standard)
     columns = ["code"] + field_columns + PASSTHROUGH
     rng.shuffle(columns)

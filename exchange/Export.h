@@ -1,0 +1,42 @@
+#pragma once
+// The tag list (Table.h) as a file a spreadsheet program opens: CSV, UTF-8
+// with a byte order mark (without one, spreadsheet programs take the
+// Chinese headers for the system's code page), or xlsx by libxlsxwriter.
+// Both have the header row and the same columns.
+//
+// A file is written whole or not at all: into a temporary file beside it,
+// renamed over it at the end, so a failure never leaves half a file nor
+// spoils one that was there.
+
+#include <filesystem>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+#include "Table.h"
+
+namespace exchange {
+
+// A file that cannot be written; the message names it and says why.
+class ExportError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The CSV text: the byte order mark, the headers, then the rows, each line
+// ending in LF; numbers with `separator` as their decimal separator, a cell
+// quoted only when it holds a comma, quote, CR or LF.
+std::string csvText(std::span<const Row> rows, char separator);
+
+// Writes csvText(rows, separator) to `file`. Throws ExportError.
+void writeCsvFile(const std::filesystem::path& file, std::span<const Row> rows, char separator);
+
+// Writes one sheet: the headers in bold, frozen above the rows, numbers as
+// numbers, each column as wide as its longest text. Throws ExportError.
+// Debian's libxlsxwriter writes numbers by printf's %.16G, so LC_NUMERIC
+// must be "C" (the command line keeps it so; a Qt program must put it back
+// after QApplication sets it from the environment); the Windows build's
+// writes them by its own locale-free converter.
+void writeXlsxFile(const std::filesystem::path& file, std::span<const Row> rows);
+
+}  // namespace exchange

@@ -1,0 +1,146 @@
+#include "Table.h"
+
+#include <array>
+#include <charconv>
+#include <stdexcept>
+
+#include "Calculations.h"
+#include "NumberText.h"
+
+namespace exchange {
+
+namespace {
+
+constexpr std::array kColumns = {
+    Column{"tag", "位号", false},
+    Column{"service", "用途", false},
+    Column{"medium", "介质", false},
+    Column{"fluid", "流体", false},
+    Column{"point", "工况", false},
+    Column{"p1", "P1 阀前压力 (kPa)", true},
+    Column{"p2", "P2 阀后压力 (kPa)", true},
+    Column{"flow", "流量", true},
+    Column{"flow_kind", "流量类别 (单位)", false},
+    Column{"t", "T1 阀前温度 (℃)", true},
+    Column{"kv", "Kv (m³/h)", true},
+    Column{"cv", "Cv", true},
+    Column{"state", "流动状态", false},
+    Column{"regime", "流态", false},
+    Column{"type", "阀门类型", false},
+    Column{"dn", "公称通径 DN", true},
+    Column{"kvs", "Kvs (m³/h)", true},
+    Column{"opening", "开度 (%)", true},
+    Column{"velocity", "出口流速 (m/s)", true},
+    Column{"mach", "出口马赫数", true},
+    Column{"warnings", "警告", false},
+    Column{"error", "错误", false},
+};
+
+constexpr std::array kFlowKinds = {
+    FlowKind{"q", "q (m³/h)", &project::OperatingPoint::q_m3h},
+    FlowKind{"qn", "qn (Nm³/h, 0 ℃)", &project::OperatingPoint::qn_Nm3h},
+    FlowKind{"w", "w (kg/h)", &project::OperatingPoint::w_kgh},
+};
+
+// The cells are filled by key, so a row cannot put a value under another
+// column's header.
+class RowBuilder {
+public:
+    RowBuilder() : row_(kColumns.size()) {}
+    void text(std::string_view key, std::string text) { row_[columnIndex(key)].text = std::move(text); }
+    void number(std::string_view key, std::string text) {
+        Cell& cell = row_[columnIndex(key)];
+        double value = 0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        cell.number = value;
+        cell.text = std::move(text);
+    }
+    Row take() { return std::move(row_); }
+
+private:
+    Row row_;
+};
+
+std::string result(double value) { return kv::significantText(value, kv::kResultDigits, '.'); }
+
+// The opening in % of travel with one decimal.
+std::string percent(double travel) {
+    std::string text = kv::signedFixedText(travel * 100, 1, '.');
+    if (!text.empty() && text.front() == '+') text.erase(0, 1);
+    return text;
+}
+
+std::string exact(double value) { return kv::shortestText(value, '.'); }
+
+void tagCells(RowBuilder& row, const project::Tag& tag) {
+    row.text("tag", tag.number);
+    row.text("service", tag.service.value_or(""));
+    row.text("medium", std::string(project::mediumKey(tag.medium)));
+    row.text("fluid", tag.fluid.value_or(""));
+}
+
+void conditionCells(RowBuilder& row, const project::OperatingPoint& point) {
+    row.text("point", point.name);
+    row.number("p1", exact(point.p1_kPa));
+    row.number("p2", exact(point.p2_kPa));
+    for (const FlowKind& kind : kFlowKinds) {
+        if (!(point.*kind.member)) continue;
+        row.number("flow", exact(*(point.*kind.member)));
+        row.text("flow_kind", std::string(kind.text));
+        break;
+    }
+    if (point.t_C) row.number("t", exact(*point.t_C));
+}
+
+}  // namespace
+
+std::span<const Column> columns() { return kColumns; }
+
+std::span<const FlowKind> flowKinds() { return kFlowKinds; }
+
+std::size_t columnIndex(std::string_view key) {
+    for (std::size_t i = 0; i < kColumns.size(); ++i)
+        if (kColumns[i].key == key) return i;
+    throw std::out_of_range("no column '" + std::string(key) + "'");
+}
+
+std::vector<Row> tagRows(const project::Tag& tag, const workbench::TagSizing& sizing) {
+    std::vector<Row> rows;
+    if (sizing.error) {
+        RowBuilder row;
+        tagCells(row, tag);
+        row.text("error", sizing.error->message + ".");
+        rows.push_back(row.take());
+        return rows;
+    }
+    for (std::size_t i = 0; i < sizing.points.size(); ++i) {
+        const workbench::PointSizing& point = sizing.points[i];
+        RowBuilder row;
+        tagCells(row, tag);
+        conditionCells(row, tag.points[i]);
+        if (const iec::Result* r = point.result()) {
+            row.number("kv", result(r->kv));
+            row.number("cv", result(r->cv));
+            row.text("state", std::string(kv::stateText(r->choked ? kv::FlowState::Choked : kv::FlowState::Normal)));
+            row.text("regime", std::string(iec::regimeName(r->regime)));
+        } else {
+            row.text("error", point.error()->message + ".");
+        }
+        if (sizing.valve) {
+            row.text("type", sizing.valve->type);
+            row.number("dn", std::to_string(sizing.valve->dn));
+            row.number("kvs", result(sizing.valve->kvs_m3h));
+        }
+        if (point.opening) row.number("opening", percent(point.opening->travel));
+        if (point.velocity_ms) row.number("velocity", result(*point.velocity_ms));
+        if (point.mach) row.number("mach", result(*point.mach));
+        std::string warnings;
+        for (const workbench::Warning warning : point.warnings)
+            (warnings += warnings.empty() ? "" : ";") += workbench::warningKey(warning);
+        row.text("warnings", std::move(warnings));
+        rows.push_back(row.take());
+    }
+    return rows;
+}
+
+}  // namespace exchange
