@@ -176,6 +176,7 @@ WorkbenchWindow::WorkbenchWindow(QSettings* settings, QString dataFolder, char d
 WorkbenchWindow::~WorkbenchWindow() {
     // The commands call back into the window: none may outlive its widgets.
     undo_.clear();
+    single_.reset();
 }
 
 void WorkbenchWindow::buildMenus() {
@@ -205,9 +206,11 @@ void WorkbenchWindow::buildMenus() {
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("工具(&T)"));
     tools->addAction(QStringLiteral("单点计算(&S)"), this, [this] {
-        auto* single = new IecWindow(settings_, separator_);
-        single->setAttribute(Qt::WA_DeleteOnClose);
-        single->show();
+        // One, kept until the workbench goes: it writes its pages into the
+        // workbench's settings as it closes.
+        if (!single_) single_ = std::make_unique<IecWindow>(settings_, separator_);
+        single_->show();
+        single_->raise();
     });
 }
 
@@ -351,30 +354,20 @@ void WorkbenchWindow::moveTag(int step) {
 }
 
 const valve::Catalogue* WorkbenchWindow::catalogueOf(const project::Tag& tag) {
-    std::filesystem::path path;
-    if (tag.valve && tag.valve->catalogue) {
-        path = pathOf(qs(*tag.valve->catalogue));
-        if (path.is_relative() && !path_.isEmpty()) path = pathOf(QFileInfo(path_).absolutePath()) / path;
-    } else if (const auto typical = valve::findTypicalCatalogue(valve::executableDirectory())) {
-        path = *typical;
-    }
-    const std::string key = path.string();
-    auto found = catalogues_.find(key);
-    if (found == catalogues_.end()) {
-        std::optional<valve::Catalogue> catalogue;
-        try {
-            if (!path.empty()) catalogue = valve::readCatalogueFile(path);
-        } catch (const std::exception& error) {
-            catalogueErrors_[key] = error.what();
-        }
-        found = catalogues_.emplace(key, std::move(catalogue)).first;
-    }
     catalogueError_.clear();
-    if (path.empty())
+    if (!shelf_) {
+        const QString folder = path_.isEmpty() ? QString() : QFileInfo(path_).absolutePath();
+        shelf_ = std::make_unique<workbench::CatalogueShelf>(pathOf(folder), std::nullopt);
+    }
+    // Without a valve, the default catalogue still offers its types.
+    try {
+        return tag.valve ? &shelf_->catalogueOf(tag) : &shelf_->defaultCatalogue();
+    } catch (const valve::CatalogueError& error) {
+        catalogueError_ = QStringLiteral("无法读取阀门目录：") + qs(error.what());
+    } catch (const workbench::NoTypicalCatalogue&) {
         catalogueError_ = QStringLiteral("找不到典型阀门目录 typical.csv");
-    else if (const auto error = catalogueErrors_.find(key); error != catalogueErrors_.end())
-        catalogueError_ = QStringLiteral("无法读取阀门目录：") + qs(error->second);
-    return found->second ? &*found->second : nullptr;
+    }
+    return nullptr;
 }
 
 void WorkbenchWindow::refresh() {
@@ -514,7 +507,7 @@ void WorkbenchWindow::chooseCatalogue() {
     project::Tag tag = project_.tags[std::size_t(index)];
     if (!tag.valve) tag.valve = project::ValveChoice{};
     tag.valve->catalogue = path.toStdString();
-    catalogues_.erase(pathOf(path).string());
+    shelf_.reset();
     pushTagEdit(tag, QStringLiteral("阀门目录"));
 }
 
@@ -531,7 +524,7 @@ void WorkbenchWindow::newProject() {
     project_ = project::Project{};
     path_.clear();
     restored_ = false;
-    catalogues_.clear();
+    shelf_.reset();
     fillList();
     refresh();
     updateTitle();
@@ -551,8 +544,7 @@ bool WorkbenchWindow::openFile(const QString& path) {
     project_ = std::move(read);
     path_ = QFileInfo(path).absoluteFilePath();
     restored_ = false;
-    catalogues_.clear();
-    catalogueErrors_.clear();
+    shelf_.reset();
     fillList();
     selectTag(project_.tags.empty() ? -1 : 0);
     refresh();
@@ -577,6 +569,7 @@ bool WorkbenchWindow::saveFile(const QString& path) {
             QStringLiteral("无法保存项目 %1。\n%2").arg(QDir::toNativeSeparators(path), why));
         return false;
     }
+    if (QFileInfo(path).absoluteFilePath() != path_) shelf_.reset();
     path_ = QFileInfo(path).absoluteFilePath();
     restored_ = false;
     undo_.setClean();
@@ -659,6 +652,7 @@ void WorkbenchWindow::start(const QString& file) {
                 project_ = project::readProjectFile(pathOf(recoveryPath()));
                 path_ = settings_->value(QStringLiteral("workbench/recoveredFrom")).toString();
                 restored_ = true;
+                shelf_.reset();
                 fillList();
                 selectTag(project_.tags.empty() ? -1 : 0);
                 refresh();
@@ -693,5 +687,6 @@ void WorkbenchWindow::closeEvent(QCloseEvent* event) {
     }
     saveSettings();
     removeRecovery();
+    if (single_) single_->close();
     event->accept();
 }

@@ -26,10 +26,12 @@
 #include <string>
 
 #include "Catalogue.h"
+#include "Catalogues.h"
 #include "Project.h"
 #include "Workbench.h"
 
 class CharacteristicPlot;
+class IecWindow;
 class QComboBox;
 class QListWidget;
 class QSettings;
@@ -106,6 +108,7 @@ private:
 
     std::unique_ptr<QSettings> ownSettings_;
     QSettings* settings_;
+    std::unique_ptr<IecWindow> single_;  // 工具 → 单点计算, on settings_
     QString dataFolder_;
     char separator_;
     project::Project project_;
@@ -114,9 +117,8 @@ private:
     QUndoStack undo_;
     QTimer recoveryTimer_;
     std::optional<workbench::TagSizing> sizing_;
-    std::map<std::string, std::optional<valve::Catalogue>> catalogues_;
-    std::map<std::string, std::string> catalogueErrors_;
-    QString catalogueError_;  // why the shown tag's catalogue could not be had
+    std::unique_ptr<workbench::CatalogueShelf> shelf_;  // of the project's folder
+    QString catalogueError_;                            // why the shown tag's catalogue could not be had
 
     QSplitter* splitter_ = nullptr;
     QListWidget* tags_ = nullptr;

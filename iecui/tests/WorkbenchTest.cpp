@@ -4,6 +4,7 @@
 // place; one point without a valve giving the liquid page's Kv; the valve's
 // characteristic drawn where the curve puts it.
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -18,10 +19,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 #include "CharacteristicPlot.h"
+#include "IecWindow.h"
 #include "NumberText.h"
 #include "PageExamples.h"
 #include "ResultsView.h"
@@ -192,6 +195,18 @@ void WorkbenchTest::tagSizedWithASelectedValve() {
         QVERIFY(!table->item(5, i)->text().isEmpty());
     }
     QVERIFY(window_->findChild<QLabel*>(QStringLiteral("valve_used"))->text().contains(QStringLiteral("自动选型")));
+
+    // 工具 → 单点计算 still opens the pages.
+    const auto actions = window_->findChildren<QAction*>();
+    const auto single = std::find_if(
+        actions.begin(), actions.end(), [](QAction* a) { return a->text() == QStringLiteral("单点计算(&S)"); });
+    QVERIFY(single != actions.end());
+    (*single)->trigger();
+    IecWindow* pages = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<IecWindow*>(top); found && found->isVisible()) pages = found;
+    QVERIFY(pages);
+    QVERIFY(pages->close());
 }
 
 void WorkbenchTest::editsAreUndoneAndRedone() {
