@@ -220,9 +220,9 @@ void WorkbenchWindow::buildResults(QWidget* parent) {
     pointResults_->setObjectName(QStringLiteral("point_results"));
     pointResults_->setAccessibleName(QStringLiteral("各工况结果"));
     pointResults_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const QStringList rows = {QStringLiteral("Kv (m³/h)"), QStringLiteral("Cv (US gal/min)"),
-        QStringLiteral("开度 (%)"), QStringLiteral("流动状态"), QStringLiteral("流态"),
-        QStringLiteral("出口流速 (m/s) / 马赫数"), QStringLiteral("警告")};
+    const QStringList rows = {QStringLiteral("Kv (%1)").arg(qs(iecui::kKvUnit)),
+        QStringLiteral("Cv (%1)").arg(qs(iecui::kCvUnit)), QStringLiteral("开度 (%)"), QStringLiteral("流动状态"),
+        QStringLiteral("流态"), QStringLiteral("出口流速 (m/s) / 马赫数"), QStringLiteral("警告")};
     pointResults_->setRowCount(int(rows.size()));
     pointResults_->setVerticalHeaderLabels(rows);
     pointResults_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -432,10 +432,10 @@ void WorkbenchWindow::showResults() {
     QString valveText;
     if (sizing_ && sizing_->valve) {
         const valve::CatalogueValve& v = *sizing_->valve;
-        valveText = QStringLiteral("%1 DN%2，Kvs %3 m³/h%4%5")
+        valveText = QStringLiteral("%1 DN%2，Kvs %3 %4%5%6")
                         .arg(qs(v.type))
                         .arg(v.dn)
-                        .arg(qs(kv::significantText(v.kvs_m3h, kv::kResultDigits, separator_)),
+                        .arg(qs(kv::significantText(v.kvs_m3h, kv::kResultDigits, separator_)), qs(iecui::kKvUnit),
                             sizing_->use == workbench::ValveUse::Selected ? QStringLiteral("（自动选型）") : QString(),
                             sizing_->fits ? QString() : QStringLiteral("；不满足全部限值"));
     } else if (tag && tag->valve) {

@@ -1,7 +1,7 @@
 // The workbench as a user meets it, offscreen: a tag typed in and sized
 // with a valve selected from the typical catalogue; an edit undone and
 // redone; a project saved and opened again; a damaged file refused with its
-// place; one point without a valve giving the liquid page's Kv; the valve's
+// place, a newer version's opened read-only; one point without a valve giving the liquid page's Kv; the valve's
 // characteristic drawn where the curve puts it.
 
 #include <QAction>
@@ -74,7 +74,7 @@ private slots:
     void editsAreUndoneAndRedone();
     void badTextStaysBesideItsField();
     void savedProjectOpensAgain();
-    void damagedFileIsRefusedWithItsPlace();
+    void damagedFileIsRefusedNewerOneReadOnly();
     void onePointWithoutValveGivesThePagesKv();
     void plotDrawsTheCharacteristic();
 
@@ -294,7 +294,7 @@ void WorkbenchTest::savedProjectOpensAgain() {
     QCOMPARE(window_->editor().chooser("unit_flow")->currentData().toString(), QStringLiteral("t/h"));
 }
 
-void WorkbenchTest::damagedFileIsRefusedWithItsPlace() {
+void WorkbenchTest::damagedFileIsRefusedNewerOneReadOnly() {
     typeWaterTag();
     const QString path = dir_->filePath(QStringLiteral("damaged.kvproj"));
     QFile file(path);
@@ -308,6 +308,25 @@ void WorkbenchTest::damagedFileIsRefusedWithItsPlace() {
     QVERIFY2(text.contains(QStringLiteral("第 3 行，第 16 列")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("damaged.kvproj")), qPrintable(text));
     QCOMPARE(window_->project(), before);
+
+    // A newer version's file opens, read-only, and says so.
+    QFile newer(path);
+    QVERIFY(newer.open(QIODevice::WriteOnly));
+    newer.write("{\"format\": \"kvcalc-project\", \"version\": 9, \"tags\": []}\n");
+    newer.close();
+    window_->undoStack().setClean();
+    const QString said = boxOf([&] { opened = window_->openFile(path); });
+    QVERIFY(opened);
+    QVERIFY2(said.contains(QStringLiteral("只读")), qPrintable(said));
+    QVERIFY2(window_->windowTitle().contains(QStringLiteral("（只读）")), qPrintable(window_->windowTitle()));
+    int saves = 0;
+    for (QAction* action : window_->findChildren<QAction*>())
+        if (action->text().startsWith(QStringLiteral("保存(")) ||
+            action->text().startsWith(QStringLiteral("另存为("))) {
+            QVERIFY(!action->isEnabled());
+            ++saves;
+        }
+    QCOMPARE(saves, 2);
 }
 
 void WorkbenchTest::onePointWithoutValveGivesThePagesKv() {
