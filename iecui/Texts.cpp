@@ -300,6 +300,72 @@ std::string errorText(const iec::Error& error, char decimalSeparator, std::strin
     return "无法计算";
 }
 
+std::string_view warningText(workbench::Warning warning) {
+    using workbench::Warning;
+    switch (warning) {
+    case Warning::VelocityAboveLimit:
+        return "阀门出口流速超过上限";
+    case Warning::MachAboveLimit:
+        return "阀门出口马赫数超过上限";
+    case Warning::MinimumPointChoked:
+        return "最小流量工况为阻塞流动";
+    case Warning::MinimumPointFlashing:
+        return "最小流量工况发生闪蒸";
+    case Warning::KvsMargin:
+        return "Kvs 相对最大 Kv 的裕量不足";
+    case Warning::KvAboveKvs:
+        return "所需 Kv 大于阀门的 Kvs";
+    case Warning::OpeningAboveMax:
+        return "开度超过允许的最大开度";
+    case Warning::OpeningBelowMin:
+        return "开度低于允许的最小开度";
+    case Warning::BelowRange:
+        return "所需 Kv 低于等百分比阀的可调范围";
+    case Warning::NoiseAboveLimit:
+        return "噪声超过上限";
+    }
+    return "";
+}
+
+std::string tagErrorText(const workbench::TagError& error) {
+    using workbench::TagErrorKind;
+    switch (error.kind) {
+    case TagErrorKind::UnknownFluid:
+        return "物性表中没有此流体：「" + error.key + "」";
+    case TagErrorKind::UnknownValveType:
+        return "目录中没有此阀门类型：「" + error.key + "」";
+    case TagErrorKind::UnknownSize:
+        return "目录中没有此阀门：「" + error.key + "」";
+    case TagErrorKind::NoSize:
+        return "目录中没有通径不大于管道内径 D1 的此类阀门：「" + error.key + "」";
+    case TagErrorKind::UnreadableCatalogue:
+        return "无法读取阀门目录：「" + error.key + "」";
+    }
+    return "无法计算";
+}
+
+std::string pointErrorText(const workbench::PointError& error, char decimalSeparator) {
+    if (const auto* sizing = std::get_if<iec::Error>(&error.cause)) return errorText(*sizing, decimalSeparator);
+    return error.field == "p1" ? "阀前压力不在物性表的范围内" : "阀前温度不在物性表的范围内";
+}
+
+std::string fileErrorText(const project::FileError& error) {
+    std::string place;
+    if (error.line() && error.column())
+        place = "第 " + std::to_string(*error.line()) + " 行，第 " + std::to_string(*error.column()) + " 列：";
+    switch (error.kind()) {
+    case project::FileErrorKind::Io:
+        return "无法读写文件：" + error.message();
+    case project::FileErrorKind::Syntax:
+        return place + "文件已损坏：" + error.message();
+    case project::FileErrorKind::Content:
+        return place + "文件内容有误：" + error.message();
+    case project::FileErrorKind::ReadOnly:
+        return "此项目由较新的版本保存，只能以只读方式打开";
+    }
+    return error.what();
+}
+
 namespace {
 
 // The window's name of each factor, by its key in iec::kResultFactors, in

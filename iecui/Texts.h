@@ -9,8 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "Project.h"
 #include "Sizing.h"
 #include "Units.h"
+#include "Workbench.h"
 
 namespace iecui {
 
@@ -51,6 +53,17 @@ std::string errorText(
 // The units of Kv and Cv, beside them in the window and in the report.
 inline constexpr std::string_view kKvUnit = "m³/h";
 inline constexpr std::string_view kCvUnit = "US gpm";
+
+// The workbench's warnings: "阀门出口流速超过上限".
+std::string_view warningText(workbench::Warning warning);
+// Why a tag was not sized: "目录中没有此阀门类型：「globe」".
+std::string tagErrorText(const workbench::TagError& error);
+// Why a point was not sized: the sizing's error by errorText; a property
+// library's refusal of the state, naming the field.
+std::string pointErrorText(const workbench::PointError& error, char decimalSeparator);
+// A project file that cannot be opened or saved: where and why, as
+// "第 3 行，第 7 列：tags[0].points: must not be empty".
+std::string fileErrorText(const project::FileError& error);
 
 // A factor as the window lists it: iec::kResultFactors' symbol, unit and
 // member, with the window's name beside.

@@ -63,6 +63,23 @@ Opening opening(const CatalogueValve& valve, double kv_m3h) {
     return {};
 }
 
+double relativeKv(const CatalogueValve& valve, double travel) {
+    const double h = std::clamp(travel, 0.0, 1.0);
+    switch (valve.characteristic) {
+    case Characteristic::EqualPercentage:
+        return std::pow(valve.rangeability, h - 1);
+    case Characteristic::Linear:
+        return h;
+    case Characteristic::Table: {
+        const double tenths = h * 10;
+        const std::size_t point = std::min<std::size_t>(static_cast<std::size_t>(tenths), 9);
+        const double below = point == 0 ? 0 : valve.table[point - 1];
+        return below + (valve.table[point] - below) * (tenths - static_cast<double>(point));
+    }
+    }
+    return 0;
+}
+
 Check check(const CatalogueValve& valve, const Limits& limits, std::span<const PointKv> kvs) {
     Check result;
     std::optional<std::size_t> largest;

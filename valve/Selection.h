@@ -55,6 +55,10 @@ struct Opening {
 // travel 0, within. Kv must be finite and not below zero
 // (std::invalid_argument otherwise).
 Opening opening(const CatalogueValve& valve, double kv_m3h);
+// The other way: Kv/Kvs at a travel h from 0 to 1 on the same curves
+// (equal-percentage R^(h-1), linear h, the table's points joined), so that
+// opening(valve, relativeKv(valve, h) × Kvs) is h.
+double relativeKv(const CatalogueValve& valve, double travel);
 
 // The required Kv at one operating point for one candidate, or why the
 // point could not be sized with that candidate's d, FL, xT and Fd.

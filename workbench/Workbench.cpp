@@ -85,7 +85,7 @@ valve::Limits limitsOf(const project::TagLimits& limits) {
 
 namespace {
 
-using Input = std::variant<iec::LiquidInput, iec::GasInput, iec::SteamInput>;
+using Input = PointInput;
 
 // A point with its fluid's properties resolved; the valve's d and factors
 // are filled in for each valve tried.
@@ -457,7 +457,7 @@ TagSizing sizeTag(const project::Tag& tag, const valve::Catalogue& catalogue) {
             minimum = i;
 
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        PointSizing point{std::move(runs[i].outcome), prepared[i].origins};
+        PointSizing point{std::move(runs[i].outcome), prepared[i].origins, runs[i].input};
         point.origins.insert(point.origins.end(), runs[i].factorOrigins.begin(), runs[i].factorOrigins.end());
         if (const iec::Result* result = point.result()) {
             if (chosen) {

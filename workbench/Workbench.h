@@ -99,9 +99,15 @@ struct PointError {
     std::variant<iec::Error, water::RangeError, fluid::StateError> cause;
 };
 
+// The sizing library's inputs of one point.
+using PointInput = std::variant<iec::LiquidInput, iec::GasInput, iec::SteamInput>;
+
 struct PointSizing {
     std::variant<iec::Result, PointError> outcome;
-    std::vector<PropertyOrigin> origins;      // of every property the sizing took
+    std::vector<PropertyOrigin> origins;  // of every property the sizing took
+    // What the sizing was given, the valve's d and factors in; empty when
+    // the point's properties could not be had.
+    std::optional<PointInput> input{};
     std::optional<valve::Opening> opening{};  // with a valve, when sized
     std::vector<valve::Broken> broken{};      // the valve's limits broken at this point
     std::optional<double> velocity_ms{};      // liquids, with a valve

@@ -7,7 +7,9 @@
 #include <map>
 #include <string>
 
+#include "Examples.h"
 #include "PageReader.h"
+#include "PointPage.h"
 
 namespace iecui {
 namespace {
@@ -98,6 +100,40 @@ TEST(PageReader, TheAtmosphereOnlyForGaugeUnits) {
     } catch (const iec::Error& e) {
         EXPECT_EQ(e.kind(), iec::ErrorKind::NotPositive);
         EXPECT_EQ(e.field(), "atm");
+    }
+}
+
+}  // namespace
+}  // namespace iecui
+
+namespace iecui {
+namespace {
+
+// A workbench point's inputs as page entries read back by the page's own
+// reader to the same inputs, to the last bit: the report and the textbook
+// value of a point are then those of the page with the same inputs.
+TEST(PointPage, EntriesReadBackToTheSameInputs) {
+    for (const char separator : {'.', ','}) {
+        const iec::LiquidInput water = iec::examples::waterGlobeValve();
+        const iec::LiquidInput liquid = readLiquidPage(pageEntries(water, separator), separator);
+        EXPECT_EQ(liquid.q_m3h, water.q_m3h);
+        EXPECT_EQ(liquid.rho_kgm3, water.rho_kgm3);
+        EXPECT_EQ(liquid.d_mm, water.d_mm);
+        EXPECT_EQ(iec::sizeLiquid(liquid).kv, iec::sizeLiquid(water).kv) << separator;
+
+        iec::GasInput co2 = iec::examples::carbonDioxide();
+        const iec::GasInput gas = readGasPage(pageEntries(co2, separator), separator);
+        EXPECT_EQ(gas.qn_Nm3h, co2.qn_Nm3h);
+        EXPECT_EQ(gas.d1_mm, co2.d1_mm);
+        EXPECT_EQ(iec::sizeGas(gas).kv, iec::sizeGas(co2).kv) << separator;
+        co2.qn_Nm3h.reset();
+        co2.w_kgh = 7500;
+        EXPECT_EQ(readGasPage(pageEntries(co2, separator), separator).w_kgh, 7500);
+
+        const iec::SteamInput steam = iec::examples::superheatedSteam();
+        const iec::SteamInput read = readSteamPage(pageEntries(steam, separator), separator);
+        EXPECT_EQ(read.t_C, steam.t_C);
+        EXPECT_EQ(iec::sizeSteam(read).kv, iec::sizeSteam(steam).kv) << separator;
     }
 }
 

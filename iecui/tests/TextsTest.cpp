@@ -247,3 +247,44 @@ TEST(ErrorText, LongTextTypedIsCut) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every warning of the workbench in Chinese, each its own sentence.
+TEST(WorkbenchText, EveryWarningIsChineseAndItsOwn) {
+    using workbench::Warning;
+    std::set<std::string_view> seen;
+    for (const Warning warning : {Warning::VelocityAboveLimit, Warning::MachAboveLimit, Warning::MinimumPointChoked,
+             Warning::MinimumPointFlashing, Warning::KvsMargin, Warning::KvAboveKvs, Warning::OpeningAboveMax,
+             Warning::OpeningBelowMin, Warning::BelowRange, Warning::NoiseAboveLimit}) {
+        const std::string_view text = iecui::warningText(warning);
+        EXPECT_FALSE(text.empty()) << workbench::warningKey(warning);
+        EXPECT_TRUE(seen.insert(text).second) << workbench::warningKey(warning);
+        // Kv and Kvs are the valve's symbols, as the results name them.
+        std::string english = englishIn(text);
+        for (const std::string_view symbol : {"Kvs ", "Kv "})
+            for (std::size_t at; (at = english.find(symbol)) != std::string::npos;) english.erase(at, symbol.size());
+        EXPECT_EQ(english, "") << workbench::warningKey(warning);
+    }
+}
+
+// A damaged file's place comes first, from the reader's own error.
+TEST(WorkbenchText, FileErrorsSayTheirPlace) {
+    try {
+        project::parseProject("{\n  \"format\": \"kvcalc-project\",\n  \"version\": 1,,\n}\n");
+        FAIL() << "a damaged file was read";
+    } catch (const project::FileError& error) {
+        ASSERT_TRUE(error.line() && error.column());
+        const std::string text = iecui::fileErrorText(error);
+        EXPECT_EQ(text.rfind("第 " + std::to_string(*error.line()) + " 行，第 " + std::to_string(*error.column()) +
+                                 " 列：文件已损坏：",
+                      0),
+            0u)
+            << text;
+        EXPECT_EQ(*error.line(), 3);
+    }
+    const project::FileError unread(project::FileErrorKind::Io, "", "cannot be read");
+    EXPECT_EQ(iecui::fileErrorText(unread).rfind("无法读写文件：", 0), 0u);
+}
+
+}  // namespace

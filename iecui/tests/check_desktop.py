@@ -9,7 +9,8 @@ keyboard), presses Enter, and reads the window back through AT-SPI
 and Kv is what kvcalc-cli gives for the same example. Ctrl+Tab then shows
 the gas page.
 
-    check_desktop.py KVCALC_IEC EXPECTED_KV     (EXPECTED_KV: kvcalc-cli iec-liquid on the example)
+    check_desktop.py KVCALC_IEC EXPECTED_KV [ARG...]   (EXPECTED_KV: kvcalc-cli iec-liquid on the example;
+                                                   ARG: for the program, --single-point)
 
 Every wait polls against a deadline; nothing sleeps for a fixed time.
 """
@@ -125,7 +126,7 @@ def main():
         wait_for("the accessibility bus", accessibility_bus)
         errors_path = os.path.join(home, "stderr.txt")
         with open(errors_path, "w") as errors:
-            app = subprocess.Popen([program], stderr=errors)
+            app = subprocess.Popen([program, *sys.argv[3:]], stderr=errors)
         app.errors_path = errors_path
         started.append(app)
 

@@ -87,6 +87,17 @@ TEST(Opening, FollowsTheInherentCharacteristic) {
     }
 }
 
+// The curve the other way: every within-travel row read back from its
+// travel, the table's rows landing on and between its 10 % points.
+TEST(Opening, RelativeKvIsTheCurveItInverts) {
+    for (const OpeningRow& row : kOpeningRows) {
+        if (row.state != OpeningState::Within || row.kv == 0) continue;
+        EXPECT_NEAR(valve::relativeKv(row.valve, row.travel) * row.valve.kvs_m3h, row.kv, 1e-9 * row.kv) << row.name;
+    }
+    EXPECT_EQ(valve::relativeKv(table(), 0), 0);
+    EXPECT_EQ(valve::relativeKv(linear(50, 40), 1.5), 1);
+}
+
 TEST(Opening, RefusesAKvThatNoFlowGives) {
     for (const double kv : {-1e-300, std::numeric_limits<double>::infinity(), std::nan("")})
         EXPECT_THROW(valve::opening(linear(50, 40), kv), std::invalid_argument) << kv;

@@ -1,0 +1,661 @@
+#include "TagEditor.h"
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Constants.h"
+#include "Fluid.h"
+#include "NumberText.h"
+#include "PointPage.h"
+#include "Texts.h"
+#include "Units.h"
+#include "Utf8.h"
+
+using uishared::qs;
+
+namespace {
+
+using Member = std::optional<double>& (*)(project::Tag&);
+
+// The tag's numbers outside its points, in the library's units; which media
+// show them.
+struct TagField {
+    const char* key;
+    const char* symbol;
+    const char* name;
+    const char* unit;
+    bool liquid, gas, steam;
+    Member member;
+};
+
+const TagField kTagFields[] = {
+    {"rho", "ρ1", "液体密度", "kg/m³", true, false, false, [](project::Tag& t) -> auto& {return t.properties.rho_kgm3;
+}  // namespace
+}
+, {"pv", "Pv", "饱和蒸气压", "kPa", true, false, false, [](project::Tag& t) -> auto& {return t.properties.pv_kPa;
+}
+}
+, {"pc", "Pc", "临界压力", "kPa", true, false, false, [](project::Tag& t) -> auto& {return t.properties.pc_kPa;
+}
+}
+, {"m", "M", "摩尔质量", "kg/kmol", false, true, false, [](project::Tag& t) -> auto& {return t.properties.M_kgkmol;
+}
+}
+, {"gamma", "γ", "比热比", "", false, true, false, [](project::Tag& t) -> auto& {return t.properties.gamma;
+}
+}
+, {"z", "Z", "压缩系数", "", false, true, false, [](project::Tag& t) -> auto& {return t.properties.z;
+}
+}
+, {"mu", "μ", "动力黏度", "mPa·s", true, true, false, [](project::Tag& t) -> auto& {return t.properties.mu_mPas;
+}
+}
+, {"fl", "FL", "压力恢复系数", "", true, true, true, [](project::Tag& t) -> auto& {return t.properties.fl;
+}
+}
+, {"xt", "xT", "压差比系数", "", false, true, true, [](project::Tag& t) -> auto& {return t.properties.xt;
+}
+}
+, {"fd", "Fd", "阀门类型修正系数", "", true, true, true, [](project::Tag& t) -> auto& {return t.properties.fd;
+}
+}
+, {"d1", "D1", "上游管道内径", "mm", true, true, true, [](project::Tag& t) -> auto& {return t.pipe.d1_mm;
+}
+}
+, {"d2", "D2", "下游管道内径", "mm", true, true, true, [](project::Tag& t) -> auto& {return t.pipe.d2_mm;
+}
+}
+, {"kvs_margin", "", "Kvs 裕量", "%", true, true, true, [](project::Tag& t) -> auto& {return t.limits.kvsMargin_pct;
+}
+}
+, {"opening_min", "", "最小开度", "%", true, true, true, [](project::Tag& t) -> auto& {return t.limits.openingMin_pct;
+}
+}
+, {"opening_max", "", "最大开度", "%", true, true, true, [](project::Tag& t) -> auto& {return t.limits.openingMax_pct;
+}
+}
+, {"velocity_max", "", "最大出口流速", "m/s", true, false, false,
+      [](project::Tag& t) -> auto& {return t.limits.velocityMax_ms;
+}
+}
+, {"mach_max", "", "最大出口马赫数", "", false, true, true, [](project::Tag& t) -> auto& {return t.limits.machMax;
+}
+}
+,
+}
+;
+
+// From D1 on, the fields sit in the box of the pipe and the limits.
+constexpr std::ptrdiff_t kFirstPipeField = 10;
+
+// The operating points' rows with a number and a unit.
+struct PointRow {
+    const char* key;
+    const char* symbol;
+    const char* name;
+};
+const PointRow kPointRows[] = {
+    {"p1", "P1", "阀前压力"},
+    {"p2", "P2", "阀后压力"},
+    {"flow", "Q", "流量"},
+    {"t", "T1", "阀前温度"},
+};
+
+// Gauge units take the standard atmosphere: a project holds absolute pressures.
+constexpr double kAtmosphere_kPa = iec::kNormalP_kPa;
+
+iecui::Quantity rowQuantity(std::string_view row, project::Medium medium) {
+    if (row == "p1" || row == "p2") return iecui::Quantity::Pressure;
+    if (row == "t") return iecui::Quantity::Temperature;
+    switch (medium) {
+    case project::Medium::Liquid:
+        return iecui::Quantity::LiquidFlow;
+    case project::Medium::Gas:
+        return iecui::Quantity::GasFlow;
+    case project::Medium::Steam:
+        return iecui::Quantity::SteamFlow;
+    }
+    return iecui::Quantity::LiquidFlow;
+}
+
+std::optional<std::string>& unitKeyOf(project::Tag& tag, std::string_view row) {
+    if (row == "p1") return tag.units.p1;
+    if (row == "p2") return tag.units.p2;
+    if (row == "t") return tag.units.t;
+    return tag.units.flow;
+}
+
+// A gas's flow at inlet conditions needs Z at every point: not offered here.
+std::vector<const iecui::Unit*> rowUnits(std::string_view row, project::Medium medium) {
+    std::vector<const iecui::Unit*> units;
+    for (const iecui::Unit& unit : iecui::unitsOf(rowQuantity(row, medium)))
+        if (unit.flow != iecui::FlowInput::ActualVolume) units.push_back(&unit);
+    return units;
+}
+
+const iecui::Unit& rowUnit(const project::Tag& tag, std::string_view row) {
+    const auto units = rowUnits(row, tag.medium);
+    const std::optional<std::string>& key = unitKeyOf(const_cast<project::Tag&>(tag), row);
+    for (const iecui::Unit* unit : units)
+        if (key && unit->key == *key) return *unit;
+    if (row == "flow" && !tag.points.empty()) {
+        // The unit that feeds the flow the points hold.
+        const project::OperatingPoint& p = tag.points.front();
+        const iecui::FlowInput held = p.q_m3h     ? iecui::FlowInput::Volume
+                                      : p.qn_Nm3h ? iecui::FlowInput::NormalVolume
+                                                  : iecui::FlowInput::Mass;
+        for (const iecui::Unit* unit : units)
+            if (unit->flow == held) return *unit;
+    }
+    return *units.front();
+}
+
+std::optional<double> pointValue(const project::OperatingPoint& point, std::string_view row) {
+    if (row == "p1") return point.p1_kPa;
+    if (row == "p2") return point.p2_kPa;
+    if (row == "t") return point.t_C;
+    if (point.q_m3h) return point.q_m3h;
+    if (point.qn_Nm3h) return point.qn_Nm3h;
+    return point.w_kgh;
+}
+
+// A number of a point's row, read in the row's unit, as the library takes it.
+void setPointValue(
+    project::OperatingPoint& point, std::string_view row, const iecui::Unit& unit, std::optional<double> typed) {
+    const std::optional<double> value =
+        typed ? std::optional(iecui::toLibrary(*typed, unit, kAtmosphere_kPa)) : std::nullopt;
+    if (row == "p1") point.p1_kPa = value.value_or(0);
+    if (row == "p2") point.p2_kPa = value.value_or(0);
+    if (row == "t") point.t_C = value;
+    if (row == "flow") {
+        point.q_m3h.reset();
+        point.qn_Nm3h.reset();
+        point.w_kgh.reset();
+        if (unit.flow == iecui::FlowInput::Volume) point.q_m3h = value;
+        if (unit.flow == iecui::FlowInput::NormalVolume) point.qn_Nm3h = value;
+        if (unit.flow == iecui::FlowInput::Mass) point.w_kgh = value;
+    }
+}
+
+// A value shown in a unit other than the library's: the conversion there and
+// back leaves noise in the last digits (5.98675 bar.g as 5.986750000000002),
+// so it is shown to twelve significant digits, trailing zeros dropped.
+std::string shownText(double value, char separator) {
+    constexpr int kShownDigits = 12;
+    const std::string rounded = kv::significantText(value, kShownDigits, '.');
+    double back = value;
+    std::from_chars(rounded.data(), rounded.data() + rounded.size(), back);
+    return kv::shortestText(back, separator);
+}
+
+std::string pointKey(std::string_view row, std::size_t point) { return std::string(row) + "_" + std::to_string(point); }
+
+// A pasted text quoted in a message is cut short, so that the message keeps
+// to its line's width.
+std::string quoted(const QString& text) {
+    constexpr int kLongest = 24;
+    return (text.size() > kLongest ? text.left(kLongest) + QStringLiteral("…") : text).toStdString();
+}
+
+QString label(const char* symbol, const char* name) {
+    return *symbol ? QString::fromUtf8(symbol) + QLatin1Char(' ') + QString::fromUtf8(name) : QString::fromUtf8(name);
+}
+
+// An error line under its field: wrapped, never wider than the form, its
+// height kept while empty so that nothing below it moves.
+QLabel* errorLine(QWidget* parent, const QString& objectName) {
+    auto* line = new QLabel(parent);
+    line->setObjectName(objectName);
+    line->setWordWrap(true);
+    line->setStyleSheet(QStringLiteral("color: #b00020"));
+    line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    line->setMinimumHeight(line->fontMetrics().height());
+    return line;
+}
+
+}  // namespace
+
+TagEditor::TagEditor(char decimalSeparator, QWidget* parent) : QWidget(parent), separator_(decimalSeparator) {
+    build();
+}
+
+QLineEdit* TagEditor::addField(
+    QGridLayout* grid, int row, const std::string& key, const QString& text, const QString& unit) {
+    auto* name = new QLabel(text, this);
+    auto* line = new QLineEdit(this);
+    line->setMinimumWidth(90);
+    line->setObjectName(qs(key));
+    line->setAccessibleName(text);
+    name->setBuddy(line);
+    auto* unitLabel = new QLabel(unit, this);
+    grid->addWidget(name, 2 * row, 0);
+    grid->addWidget(line, 2 * row, 1);
+    grid->addWidget(unitLabel, 2 * row, 2);
+    QLabel* error = errorLine(this, qs("error_" + key));
+    grid->addWidget(error, 2 * row + 1, 1, 1, 2);
+    edits_[key] = line;
+    errors_[key] = error;
+    labels_[key] = name;
+    labels_[key + ".unit"] = unitLabel;
+    return line;
+}
+
+void TagEditor::build() {
+    auto* layout = new QVBoxLayout(this);
+    QLabel* tagError = errorLine(this, QStringLiteral("error_tag"));
+    errors_["tag"] = tagError;
+
+    auto* fluidBox = new QGroupBox(QStringLiteral("介质与物性"), this);
+    auto* fluidGrid = new QGridLayout(fluidBox);
+    auto* medium = new QComboBox(this);
+    medium->setObjectName(QStringLiteral("medium"));
+    medium->setAccessibleName(QStringLiteral("介质"));
+    medium->addItem(QStringLiteral("液体"), int(project::Medium::Liquid));
+    medium->addItem(QStringLiteral("气体"), int(project::Medium::Gas));
+    medium->addItem(QStringLiteral("蒸汽"), int(project::Medium::Steam));
+    auto* fluid = new QComboBox(this);
+    fluid->setObjectName(QStringLiteral("fluid"));
+    fluid->setAccessibleName(QStringLiteral("流体"));
+    choosers_["medium"] = medium;
+    choosers_["fluid"] = fluid;
+    fluidGrid->addWidget(new QLabel(QStringLiteral("介质"), this), 0, 0);
+    fluidGrid->addWidget(medium, 0, 1, 1, 2);
+    fluidGrid->addWidget(new QLabel(QStringLiteral("流体"), this), 1, 0);
+    fluidGrid->addWidget(fluid, 1, 1, 1, 2);
+    connect(medium, &QComboBox::activated, this, [this] { commitChoice("medium"); });
+    connect(fluid, &QComboBox::activated, this, [this] { commitChoice("fluid"); });
+
+    auto* pipeBox = new QGroupBox(QStringLiteral("管道与限值"), this);
+    auto* pipeGrid = new QGridLayout(pipeBox);
+    int fluidRow = 1, pipeRow = -1;
+    for (const TagField& field : kTagFields) {
+        const bool pipeOrLimit = &field - kTagFields >= kFirstPipeField;
+        QGridLayout* grid = pipeOrLimit ? pipeGrid : fluidGrid;
+        const int row = pipeOrLimit ? ++pipeRow : ++fluidRow;
+        QLineEdit* line = addField(grid, row, field.key, label(field.symbol, field.name), qs(field.unit));
+        const std::string key = field.key;
+        connect(line, &QLineEdit::editingFinished, this, [this, key] { commitNumber(key); });
+    }
+
+    pointsBox_ = new QGroupBox(QStringLiteral("工况"), this);
+    auto* pointsLayout = new QVBoxLayout(pointsBox_);
+    pointsGrid_ = new QGridLayout;
+    pointsLayout->addLayout(pointsGrid_);
+    auto* pointButtons = new QHBoxLayout;
+    addPoint_ = new QPushButton(QStringLiteral("增加工况"), this);
+    addPoint_->setObjectName(QStringLiteral("add_point"));
+    removePoint_ = new QPushButton(QStringLiteral("删除工况"), this);
+    removePoint_->setObjectName(QStringLiteral("remove_point"));
+    pointButtons->addWidget(addPoint_);
+    pointButtons->addWidget(removePoint_);
+    pointButtons->addStretch();
+    pointsLayout->addLayout(pointButtons);
+    connect(addPoint_, &QPushButton::clicked, this, [this] {
+        project::Tag tag = tag_;
+        project::OperatingPoint point = tag.points.empty() ? project::OperatingPoint{} : tag.points.back();
+        point.unknown.clear();
+        const char* names[] = {"最小", "正常", "最大"};
+        point.name = "工况 " + std::to_string(tag.points.size() + 1);
+        for (const char* name : names)
+            if (std::none_of(tag.points.begin(), tag.points.end(), [&](const auto& p) { return p.name == name; })) {
+                point.name = name;
+                break;
+            }
+        tag.points.push_back(point);
+        hand(std::move(tag), QStringLiteral("增加工况"));
+    });
+    connect(removePoint_, &QPushButton::clicked, this, [this] {
+        project::Tag tag = tag_;
+        tag.points.pop_back();
+        hand(std::move(tag), QStringLiteral("删除工况"));
+    });
+
+    auto* valveBox = new QGroupBox(QStringLiteral("阀门"), this);
+    auto* valveGrid = new QGridLayout(valveBox);
+    const std::pair<const char*, const char*> valveChoosers[] = {
+        {"valve_type", "阀门类型"}, {"valve_dn", "通径 DN"}, {"catalogue", "阀门目录"}};
+    int valveRow = 0;
+    for (const auto& [key, name] : valveChoosers) {
+        auto* box = new QComboBox(this);
+        box->setObjectName(QLatin1String(key));
+        box->setAccessibleName(QString::fromUtf8(name));
+        valveGrid->addWidget(new QLabel(QString::fromUtf8(name), this), valveRow, 0);
+        valveGrid->addWidget(box, valveRow++, 1);
+        choosers_[key] = box;
+        const std::string k = key;
+        connect(box, &QComboBox::activated, this, [this, k] { commitChoice(k); });
+    }
+    auto* pickCatalogue = new QPushButton(QStringLiteral("选择目录文件…"), this);
+    pickCatalogue->setObjectName(QStringLiteral("pick_catalogue"));
+    valveGrid->addWidget(pickCatalogue, valveRow, 1);
+    connect(pickCatalogue, &QPushButton::clicked, this, &TagEditor::catalogueFileWanted);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(fluidBox);
+    auto* right = new QVBoxLayout;
+    right->addWidget(valveBox);
+    right->addWidget(pipeBox);
+    top->addLayout(right);
+    layout->addWidget(tagError);
+    layout->addLayout(top);
+    layout->addWidget(pointsBox_);
+    layout->addStretch(1);
+    fluidGrid->setRowStretch(2 * (fluidRow + 1), 1);
+    pipeGrid->setRowStretch(2 * (pipeRow + 1), 1);
+}
+
+void TagEditor::buildPoints() {
+    // The point columns are rebuilt for each tag shown: one to five of them.
+    for (auto it = edits_.begin(); it != edits_.end();) {
+        if (it->first.find('_') != std::string::npos && std::isdigit(static_cast<unsigned char>(it->first.back())) &&
+            it->second->parentWidget() == pointsBox_) {
+            it = edits_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    while (QLayoutItem* item = pointsGrid_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (auto it = choosers_.begin(); it != choosers_.end();)
+        it = it->first.starts_with("unit_") ? choosers_.erase(it) : std::next(it);
+    for (auto it = errors_.begin(); it != errors_.end();)
+        it = it->first.starts_with("point_") ? errors_.erase(it) : std::next(it);
+
+    const std::size_t count = tag_.points.size();
+    pointsGrid_->addWidget(new QLabel(QStringLiteral("名称"), pointsBox_), 0, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto* name = new QLineEdit(qs(tag_.points[i].name), pointsBox_);
+        const std::string key = pointKey("name", i);
+        name->setObjectName(qs(key));
+        name->setAccessibleName(QStringLiteral("工况名称 %1").arg(i + 1));
+        pointsGrid_->addWidget(name, 0, int(i) + 2);
+        edits_[key] = name;
+        connect(name, &QLineEdit::editingFinished, this, [this, key] { commitPointText(key); });
+    }
+    int row = 1;
+    for (const PointRow& spec : kPointRows) {
+        const QString text = label(spec.symbol, spec.name);
+        pointsGrid_->addWidget(new QLabel(text, pointsBox_), row, 0);
+        auto* unit = new QComboBox(pointsBox_);
+        const std::string unitKey = std::string("unit_") + spec.key;
+        unit->setObjectName(qs(unitKey));
+        unit->setAccessibleName(text + QStringLiteral(" 单位"));
+        for (const iecui::Unit* u : rowUnits(spec.key, tag_.medium)) unit->addItem(qs(u->label), qs(u->key));
+        unit->setCurrentIndex(unit->findData(qs(rowUnit(tag_, spec.key).key)));
+        pointsGrid_->addWidget(unit, row, 1);
+        choosers_[unitKey] = unit;
+        connect(unit, &QComboBox::activated, this, [this, unitKey] { commitChoice(unitKey); });
+        for (std::size_t i = 0; i < count; ++i) {
+            auto* line = new QLineEdit(pointsBox_);
+            const std::string key = pointKey(spec.key, i);
+            line->setObjectName(qs(key));
+            line->setAccessibleName(text + QLatin1Char(' ') + qs(tag_.points[i].name));
+            pointsGrid_->addWidget(line, row, int(i) + 2);
+            edits_[key] = line;
+            connect(line, &QLineEdit::editingFinished, this, [this, key] { commitPointText(key); });
+        }
+        ++row;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string key = pointKey("point", i);
+        QLabel* error = errorLine(pointsBox_, qs("error_" + key));
+        error->setMinimumHeight(2 * error->fontMetrics().height());
+        error->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+        pointsGrid_->addWidget(error, row, int(i) + 2);
+        errors_[key] = error;
+    }
+    for (std::size_t i = 0; i < count; ++i) pointsGrid_->setColumnStretch(int(i) + 2, 1);
+    addPoint_->setEnabled(count < project::kMaxPoints);
+    removePoint_->setEnabled(count > 1);
+}
+
+void TagEditor::showTag(const project::Tag& tag, const valve::Catalogue* catalogue) {
+    showing_ = true;
+    // A text kept for its error belongs to the tag it was typed into.
+    if (tag.number != tag_.number)
+        for (auto& [key, line] : errors_) line->clear();
+    const bool sameShape = tag.points.size() == tag_.points.size() && tag.medium == tag_.medium &&
+                           tag.units == tag_.units && !pointsGrid_->isEmpty();
+    tag_ = tag;
+    catalogue_ = catalogue;
+    if (!sameShape) buildPoints();
+    for (std::size_t i = 0; i < tag_.points.size(); ++i) {
+        edits_.at(pointKey("name", i))->setText(qs(tag_.points[i].name));
+        for (const PointRow& spec : kPointRows) {
+            const std::string key = pointKey(spec.key, i);
+            // A text that could not be read stays until it is put right.
+            if (!errors_.at(pointKey("point", i))->text().isEmpty() && edits_.at(key)->hasFocus()) continue;
+            const std::optional<double> value = pointValue(tag_.points[i], spec.key);
+            edits_.at(key)->setText(
+                value ? qs(shownText(iecui::fromLibrary(*value, rowUnit(tag_, spec.key), kAtmosphere_kPa), separator_))
+                      : QString());
+        }
+    }
+
+    QComboBox* medium = choosers_.at("medium");
+    medium->setCurrentIndex(medium->findData(int(tag_.medium)));
+    QComboBox* fluid = choosers_.at("fluid");
+    fluid->clear();
+    switch (tag_.medium) {
+    case project::Medium::Liquid:
+        fluid->addItem(QStringLiteral("自定义"), QString());
+        fluid->addItem(QStringLiteral("水"), QStringLiteral("water"));
+        break;
+    case project::Medium::Gas:
+        fluid->addItem(QStringLiteral("自定义"), QString());
+        for (const fluid::Gas& gas : fluid::gases()) fluid->addItem(qs(gas.name_zh), qs(gas.key));
+        break;
+    case project::Medium::Steam:
+        fluid->addItem(QStringLiteral("水蒸气"), QString());
+        break;
+    }
+    fluid->setCurrentIndex(std::max(0, fluid->findData(qs(tag_.fluid.value_or("")))));
+    fluid->setEnabled(tag_.medium != project::Medium::Steam);
+
+    for (const TagField& field : kTagFields) {
+        const bool shown = tag_.medium == project::Medium::Liquid ? field.liquid
+                           : tag_.medium == project::Medium::Gas  ? field.gas
+                                                                  : field.steam;
+        QLineEdit* line = edits_.at(field.key);
+        for (QWidget* w : {static_cast<QWidget*>(line), static_cast<QWidget*>(labels_.at(field.key)),
+                 static_cast<QWidget*>(labels_.at(std::string(field.key) + ".unit")),
+                 static_cast<QWidget*>(errors_.at(field.key))})
+            w->setVisible(shown);
+        if (!errors_.at(field.key)->text().isEmpty()) continue;
+        const std::optional<double> value = field.member(tag_);
+        line->setText(value ? qs(kv::shortestText(*value, separator_)) : QString());
+        line->setPlaceholderText(QString());
+    }
+
+    QComboBox* type = choosers_.at("valve_type");
+    type->clear();
+    type->addItem(QStringLiteral("不选阀门"), QString());
+    std::vector<std::string> types;
+    if (catalogue_)
+        for (const valve::CatalogueValve& v : catalogue_->valves)
+            if (std::find(types.begin(), types.end(), v.type) == types.end()) types.push_back(v.type);
+    if (tag_.valve && std::find(types.begin(), types.end(), tag_.valve->type) == types.end())
+        types.push_back(tag_.valve->type);
+    for (const std::string& t : types) type->addItem(qs(t), qs(t));
+    type->setCurrentIndex(tag_.valve ? type->findData(qs(tag_.valve->type)) : 0);
+    QComboBox* dn = choosers_.at("valve_dn");
+    dn->clear();
+    dn->addItem(QStringLiteral("自动选型"), 0);
+    if (tag_.valve && catalogue_)
+        for (const valve::CatalogueValve& v : catalogue_->valves)
+            if (v.type == tag_.valve->type) dn->addItem(QStringLiteral("DN%1").arg(v.dn), v.dn);
+    dn->setCurrentIndex(tag_.valve && tag_.valve->dn ? std::max(0, dn->findData(*tag_.valve->dn)) : 0);
+    dn->setEnabled(tag_.valve.has_value());
+    QComboBox* file = choosers_.at("catalogue");
+    file->clear();
+    file->addItem(QStringLiteral("典型目录"), QString());
+    if (tag_.valve && tag_.valve->catalogue) {
+        file->addItem(qs(*tag_.valve->catalogue), qs(*tag_.valve->catalogue));
+        file->setCurrentIndex(1);
+    }
+    showing_ = false;
+}
+
+void TagEditor::showSizing(const workbench::TagSizing& sizing) {
+    setError("tag", sizing.error ? qs(iecui::tagErrorText(*sizing.error)) : QString());
+    // The first point sized with its inputs tells the libraries' values.
+    const workbench::PointInput* input = nullptr;
+    for (const workbench::PointSizing& point : sizing.points)
+        if (point.input) {
+            input = &*point.input;
+            break;
+        }
+    for (std::size_t i = 0; i < sizing.points.size(); ++i) {
+        const auto errorKey = pointKey("point", i);
+        if (!errors_.count(errorKey)) continue;
+        const workbench::PointError* error = sizing.points[i].error();
+        QString text;
+        if (error) text = qs(error->field) + QStringLiteral("：") + qs(iecui::pointErrorText(*error, separator_));
+        errors_.at(errorKey)->setText(text);
+    }
+    if (!input) return;
+    for (const workbench::PointSizing& point : sizing.points)
+        for (const workbench::PropertyOrigin& origin : point.origins) {
+            if (origin.origin == workbench::Origin::Typed) continue;
+            const std::string_view key = workbench::propertyKey(origin.property);
+            const auto value = iecui::inputValue(*input, key);
+            const auto line = edits_.find(key);
+            if (value && line != edits_.end())
+                line->second->setPlaceholderText(qs(kv::significantText(*value, kv::kResultDigits, separator_)));
+        }
+}
+
+QLineEdit* TagEditor::edit(std::string_view key) const {
+    const auto it = edits_.find(key);
+    return it == edits_.end() ? nullptr : it->second;
+}
+
+QLabel* TagEditor::errorLabel(std::string_view key) const {
+    const auto it = errors_.find(key);
+    return it == errors_.end() ? nullptr : it->second;
+}
+
+QComboBox* TagEditor::chooser(std::string_view key) const {
+    const auto it = choosers_.find(key);
+    return it == choosers_.end() ? nullptr : it->second;
+}
+
+void TagEditor::setError(const std::string& key, const QString& message) {
+    if (QLabel* line = errorLabel(key)) line->setText(message);
+}
+
+namespace {
+
+// One field's text by the program's number syntax: empty and not required
+// is no value; the message, when it cannot be read, in the window's words.
+std::optional<double> readField(const QString& text, bool required, char separator, QString& error) {
+    const std::string typed = text.toStdString();
+    iec::FieldNumbers numbers([&](std::string_view) { return typed; }, separator);
+    const std::optional<double> value = required ? numbers.required("x") : numbers.optional("x");
+    error =
+        numbers.errors().empty() ? QString() : qs(iecui::errorText(numbers.errors().front(), separator, quoted(text)));
+    return error.isEmpty() ? value : std::nullopt;
+}
+
+}  // namespace
+
+void TagEditor::commitNumber(const std::string& key) {
+    if (showing_) return;
+    const auto field =
+        std::find_if(std::begin(kTagFields), std::end(kTagFields), [&](const TagField& f) { return f.key == key; });
+    QString error;
+    const std::optional<double> value = readField(edits_.at(key)->text(), false, separator_, error);
+    setError(key, error);
+    if (!error.isEmpty()) return;
+    project::Tag tag = tag_;
+    std::optional<double>& member = field->member(tag);
+    if (member == value) return;
+    member = value;
+    hand(std::move(tag), labels_.at(key)->text());
+}
+
+void TagEditor::commitPointText(const std::string& key) {
+    if (showing_) return;
+    const std::size_t cut = key.rfind('_');
+    const std::string row = key.substr(0, cut);
+    const std::size_t index = std::stoul(key.substr(cut + 1));
+    if (index >= tag_.points.size()) return;
+    project::Tag tag = tag_;
+    project::OperatingPoint& point = tag.points[index];
+    const QString text = edits_.at(key)->text();
+    QString error;
+    if (row == "name") {
+        if (text.trimmed().isEmpty()) {
+            setError(pointKey("point", index), QStringLiteral("工况名称必须填写"));
+            return;
+        }
+        point.name = text.trimmed().toStdString();
+    } else {
+        const std::optional<double> typed = readField(text, row != "t", separator_, error);
+        if (!error.isEmpty()) {
+            const auto spec = std::find_if(
+                std::begin(kPointRows), std::end(kPointRows), [&](const PointRow& r) { return r.key == row; });
+            setError(pointKey("point", index), label(spec->symbol, spec->name) + QStringLiteral("：") + error);
+            return;
+        }
+        setPointValue(point, row, rowUnit(tag, row), typed);
+    }
+    setError(pointKey("point", index), QString());
+    if (tag == tag_) return;
+    hand(std::move(tag), qs(tag_.points[index].name));
+}
+
+void TagEditor::commitChoice(const std::string& key) {
+    if (showing_) return;
+    project::Tag tag = tag_;
+    QComboBox* box = choosers_.at(key);
+    const QVariant data = box->currentData();
+    if (key == "medium") {
+        tag.medium = project::Medium(data.toInt());
+        tag.fluid.reset();
+        tag.units.flow.reset();
+    } else if (key == "fluid") {
+        tag.fluid = data.toString().isEmpty() ? std::nullopt : std::optional(data.toString().toStdString());
+    } else if (key == "valve_type") {
+        if (data.toString().isEmpty()) {
+            tag.valve.reset();
+        } else {
+            const auto catalogue = tag.valve ? tag.valve->catalogue : std::nullopt;
+            tag.valve = project::ValveChoice{data.toString().toStdString(), std::nullopt, catalogue};
+        }
+    } else if (key == "valve_dn") {
+        if (!tag.valve) return;
+        tag.valve->dn = data.toInt() > 0 ? std::optional(data.toInt()) : std::nullopt;
+    } else if (key == "catalogue") {
+        if (!tag.valve) tag.valve = project::ValveChoice{};
+        tag.valve->catalogue = data.toString().isEmpty() ? std::nullopt : std::optional(data.toString().toStdString());
+    } else if (key.starts_with("unit_")) {
+        // The texts as they stand, read in the unit now chosen.
+        const std::string row = key.substr(5);
+        unitKeyOf(tag, row) = data.toString().toStdString();
+        const iecui::Unit& unit = rowUnit(tag, row);
+        for (std::size_t i = 0; i < tag.points.size(); ++i) {
+            QString error;
+            const auto typed = readField(edits_.at(pointKey(row, i))->text(), false, separator_, error);
+            if (typed) setPointValue(tag.points[i], row, unit, typed);
+        }
+    }
+    if (tag == tag_) return;
+    hand(std::move(tag), box->accessibleName());
+}
+
+void TagEditor::hand(project::Tag tag, const QString& what) { emit edited(tag, what); }

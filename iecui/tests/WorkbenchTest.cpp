@@ -1,0 +1,393 @@
+// The workbench as a user meets it, offscreen: a tag typed in and sized
+// with a valve selected from the typical catalogue; an edit undone and
+// redone; a project saved and opened again; a damaged file refused with its
+// place, a newer version's opened read-only; one point without a valve giving the liquid page's Kv; the valve's
+// characteristic drawn where the curve puts it.
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "CharacteristicPlot.h"
+#include "IecWindow.h"
+#include "NumberText.h"
+#include "PageExamples.h"
+#include "ResultsView.h"
+#include "Selection.h"
+#include "TagEditor.h"
+#include "Utf8.h"
+#include "WorkbenchWindow.h"
+
+using uishared::qs;
+
+namespace {
+
+// Typed as a user commits a field: the text, then Enter.
+void commit(QLineEdit* edit, const QString& text) {
+    QVERIFY(edit);
+    edit->setFocus();
+    edit->selectAll();
+    edit->setText(text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+void choose(QComboBox* box, const QVariant& data) {
+    QVERIFY(box);
+    const int index = box->findData(data);
+    QVERIFY2(index >= 0, qPrintable(data.toString()));
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+// The water example of the liquid page (PageExamples.h), in the workbench's
+// fields: the page's units for the points, Pc in kPa as the workbench has it.
+const Texts kWaterPoint = {{"p1_0", "5.78675"}, {"p2_0", "1.18675"}, {"flow_0", "347.544"}};
+const Texts kWaterProperties = {
+    {"rho", "965.4"}, {"pv", "70.1"}, {"pc", "22120"}, {"fl", "0.9"}, {"fd", "0.46"}, {"mu", "0.3147204"}};
+const Texts kWaterUnits = {{"unit_p1", "bar.g"}, {"unit_p2", "bar.g"}, {"unit_flow", "t/h"}};
+
+}  // namespace
+
+class WorkbenchTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void tagSizedWithASelectedValve();
+    void editsAreUndoneAndRedone();
+    void badTextStaysBesideItsField();
+    void savedProjectOpensAgain();
+    void damagedFileIsRefusedNewerOneReadOnly();
+    void onePointWithoutValveGivesThePagesKv();
+    void plotDrawsTheCharacteristic();
+
+private:
+    void openWindow();
+    // A tag with the water example typed in, as a user types it.
+    void typeWaterTag();
+    // Runs the action and returns the text of the box it shows, closed.
+    QString boxOf(const std::function<void()>& action);
+    void guard();
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<QSettings> settings_;
+    std::unique_ptr<WorkbenchWindow> window_;
+    QTimer guard_;
+    bool expectingBox_ = false;
+    int modals_ = 0;
+};
+
+void WorkbenchTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    settings_ = std::make_unique<QSettings>(dir_->filePath(QStringLiteral("kvcalc-iec.ini")), QSettings::IniFormat);
+    openWindow();
+    connect(&guard_, &QTimer::timeout, this, &WorkbenchTest::guard, Qt::UniqueConnection);
+    guard_.start(50);
+}
+
+void WorkbenchTest::openWindow() {
+    window_ = std::make_unique<WorkbenchWindow>(settings_.get(), dir_->filePath(QStringLiteral("data")), '.');
+    window_->show();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+}
+
+void WorkbenchTest::cleanup() {
+    guard_.stop();
+    if (window_) window_->undoStack().setClean();
+    window_.reset();
+    settings_.reset();
+    dir_.reset();
+    QCOMPARE(std::exchange(modals_, 0), 0);
+}
+
+// A modal box nobody expected fails the test instead of hanging it.
+void WorkbenchTest::guard() {
+    if (expectingBox_) return;
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        ++modals_;
+        modal->close();
+    }
+}
+
+QString WorkbenchTest::boxOf(const std::function<void()>& action) {
+    QString text;
+    expectingBox_ = true;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            text = box->text();
+            box->close();
+        }
+    });
+    poll.start(20);
+    action();
+    poll.stop();
+    expectingBox_ = false;
+    return text;
+}
+
+void WorkbenchTest::typeWaterTag() {
+    window_->addTag();
+    TagEditor& editor = window_->editor();
+    for (const auto& [key, unit] : kWaterUnits) choose(editor.chooser(key), unit);
+    for (const auto& [key, text] : kWaterPoint) commit(editor.edit(key), text);
+    for (const auto& [key, text] : kWaterProperties) commit(editor.edit(key), text);
+}
+
+void WorkbenchTest::tagSizedWithASelectedValve() {
+    typeWaterTag();
+    TagEditor& editor = window_->editor();
+    QCOMPARE(editor.edit("p1_0")->accessibleName(), QStringLiteral("P1 阀前压力 正常"));
+    QCOMPARE(editor.edit("rho")->accessibleName(), QStringLiteral("ρ1 液体密度"));
+    // Three points, the added ones named as the user's defaults.
+    QTest::mouseClick(editor.findChild<QPushButton*>(QStringLiteral("add_point")), Qt::LeftButton);
+    QTest::mouseClick(editor.findChild<QPushButton*>(QStringLiteral("add_point")), Qt::LeftButton);
+    commit(editor.edit("flow_1"), QStringLiteral("150"));
+    commit(editor.edit("flow_2"), QStringLiteral("400"));
+    commit(editor.edit("d1"), QStringLiteral("200"));
+    commit(editor.edit("d2"), QStringLiteral("200"));
+    // The catalogue's factors stand for the typed ones once a valve is chosen.
+    for (const char* key : {"fl", "fd"}) commit(editor.edit(key), QString());
+    choose(editor.chooser("valve_type"), QStringLiteral("globe"));
+
+    const project::Tag& tag = window_->project().tags.at(0);
+    QCOMPARE(tag.points.size(), std::size_t(3));
+    QCOMPARE(qs(tag.points[1].name), QStringLiteral("最小"));
+    QCOMPARE(qs(tag.points[2].name), QStringLiteral("最大"));
+    QVERIFY(tag.points[2].w_kgh && *tag.points[2].w_kgh == 400000);
+
+    const workbench::TagSizing* sizing = window_->sizing();
+    QVERIFY(sizing && !sizing->error);
+    QCOMPARE(sizing->use, workbench::ValveUse::Selected);
+    QVERIFY(sizing->valve && sizing->valve->type == "globe");
+    // The library's FL of the valve is the placeholder of the emptied field.
+    QCOMPARE(editor.edit("fl")->placeholderText(), qs(kv::significantText(sizing->valve->fl, 4, '.')));
+
+    auto* table = window_->findChild<QTableWidget*>(QStringLiteral("point_results"));
+    QCOMPARE(table->columnCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const workbench::PointSizing& point = sizing->points[std::size_t(i)];
+        QVERIFY(point.result());
+        QCOMPARE(table->horizontalHeaderItem(i)->text(), qs(tag.points[std::size_t(i)].name));
+        QCOMPARE(table->item(0, i)->text(), qs(kv::significantText(point.result()->kv, 4, '.')));
+        // The opening as the valve's characteristic gives it for that Kv.
+        const valve::Opening opening = valve::opening(*sizing->valve, point.result()->kv);
+        QCOMPARE(table->item(2, i)->text(), qs(kv::significantText(opening.travel * 100, 3, '.')));
+        QVERIFY(!table->item(5, i)->text().isEmpty());
+    }
+    QVERIFY(window_->findChild<QLabel*>(QStringLiteral("valve_used"))->text().contains(QStringLiteral("自动选型")));
+
+    // 工具 → 单点计算 still opens the pages.
+    const auto actions = window_->findChildren<QAction*>();
+    const auto single = std::find_if(
+        actions.begin(), actions.end(), [](QAction* a) { return a->text() == QStringLiteral("单点计算(&S)"); });
+    QVERIFY(single != actions.end());
+    (*single)->trigger();
+    IecWindow* pages = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<IecWindow*>(top); found && found->isVisible()) pages = found;
+    QVERIFY(pages);
+    QVERIFY(pages->close());
+}
+
+void WorkbenchTest::editsAreUndoneAndRedone() {
+    typeWaterTag();
+    window_->undoStack().setClean();
+    QVERIFY(!window_->isWindowModified());
+    TagEditor& editor = window_->editor();
+    commit(editor.edit("p1_0"), QStringLiteral("6"));
+    const double edited = window_->project().tags[0].points[0].p1_kPa;
+    QCOMPARE(edited, 600.0 + 101.325);
+    QVERIFY(window_->isWindowModified());
+    QCOMPARE(window_->undoStack().count(), int(kWaterUnits.size() + kWaterPoint.size() + kWaterProperties.size()) + 2);
+
+    window_->undoStack().undo();
+    QCOMPARE(window_->project().tags[0].points[0].p1_kPa, 680.0);
+    QCOMPARE(editor.edit("p1_0")->text(), QStringLiteral("5.78675"));
+    QVERIFY(!window_->isWindowModified());
+    window_->undoStack().redo();
+    QCOMPARE(window_->project().tags[0].points[0].p1_kPa, edited);
+    QCOMPARE(editor.edit("p1_0")->text(), QStringLiteral("6"));
+
+    // Tags: one added after, moved up, deleted; each undone in turn.
+    window_->addTag();
+    QCOMPARE(window_->currentTag(), 1);
+    window_->moveTag(-1);
+    QCOMPARE(qs(window_->project().tags[0].number), QStringLiteral("FV-2"));
+    window_->deleteTag();
+    QCOMPARE(window_->project().tags.size(), std::size_t(1));
+    window_->undoStack().undo();
+    window_->undoStack().undo();
+    QCOMPARE(qs(window_->project().tags[1].number), QStringLiteral("FV-2"));
+    window_->undoStack().undo();
+    QCOMPARE(window_->project().tags.size(), std::size_t(1));
+    QCOMPARE(window_->project().tags[0].points[0].p1_kPa, edited);
+
+    // Closing the modified project asks first; the box closed is 取消.
+    bool closed = true;
+    QCOMPARE(boxOf([&] { closed = window_->close(); }), QStringLiteral("项目已修改。是否保存？"));
+    QVERIFY(!closed);
+    QVERIFY(window_->isVisible());
+}
+
+void WorkbenchTest::badTextStaysBesideItsField() {
+    typeWaterTag();
+    TagEditor& editor = window_->editor();
+    const int width = window_->width();
+    const int commands = window_->undoStack().count();
+    const QString paste = QStringLiteral("965,4 kg/m3 ").repeated(40);
+    commit(editor.edit("rho"), paste);
+    QCOMPARE(editor.edit("rho")->text(), paste);
+    const QString error = editor.errorLabel("rho")->text();
+    QVERIFY2(error.startsWith(QStringLiteral("不是有效的数字，或超出范围：「965,4 kg/m3")), qPrintable(error));
+    QVERIFY2(error.size() < 60, qPrintable(error));
+    QCOMPARE(window_->width(), width);
+    QCOMPARE(window_->undoStack().count(), commands);
+    QCOMPARE(*window_->project().tags[0].properties.rho_kgm3, 965.4);
+
+    // A sizing error is said beside its point, the results of it cleared.
+    commit(editor.edit("p2_0"), QStringLiteral("7"));
+    QVERIFY(!editor.errorLabel("point_0")->text().isEmpty());
+    QCOMPARE(
+        window_->findChild<QTableWidget*>(QStringLiteral("point_results"))->item(0, 0)->text(), QStringLiteral("—"));
+}
+
+void WorkbenchTest::savedProjectOpensAgain() {
+    typeWaterTag();
+    window_->copyTag();
+    const QString path = dir_->filePath(QStringLiteral("plant.kvproj"));
+    QVERIFY(window_->saveFile(path));
+    QVERIFY(!window_->isWindowModified());
+    QVERIFY(window_->windowTitle().startsWith(QStringLiteral("plant.kvproj")));
+    const project::Project saved = window_->project();
+
+    window_->selectTag(1);
+    QVERIFY(window_->close());
+    window_.reset();
+    openWindow();
+    // The next start opens the same project at the same tag.
+    window_->start(QString());
+    QCOMPARE(window_->project(), saved);
+    QCOMPARE(window_->currentTag(), 1);
+    QVERIFY(!window_->isWindowModified());
+    window_->selectTag(0);
+    QCOMPARE(window_->editor().edit("p1_0")->text(), QStringLiteral("5.78675"));
+    QCOMPARE(window_->editor().chooser("unit_flow")->currentData().toString(), QStringLiteral("t/h"));
+}
+
+void WorkbenchTest::damagedFileIsRefusedNewerOneReadOnly() {
+    typeWaterTag();
+    const QString path = dir_->filePath(QStringLiteral("damaged.kvproj"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("{\n  \"format\": \"kvcalc-project\",\n  \"version\": 1,,\n}\n");
+    file.close();
+    const project::Project before = window_->project();
+    bool opened = true;
+    const QString text = boxOf([&] { opened = window_->openFile(path); });
+    QVERIFY(!opened);
+    QVERIFY2(text.contains(QStringLiteral("第 3 行，第 16 列")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("damaged.kvproj")), qPrintable(text));
+    QCOMPARE(window_->project(), before);
+
+    // A newer version's file opens, read-only, and says so.
+    QFile newer(path);
+    QVERIFY(newer.open(QIODevice::WriteOnly));
+    newer.write("{\"format\": \"kvcalc-project\", \"version\": 9, \"tags\": []}\n");
+    newer.close();
+    window_->undoStack().setClean();
+    const QString said = boxOf([&] { opened = window_->openFile(path); });
+    QVERIFY(opened);
+    QVERIFY2(said.contains(QStringLiteral("只读")), qPrintable(said));
+    QVERIFY2(window_->windowTitle().contains(QStringLiteral("（只读）")), qPrintable(window_->windowTitle()));
+    int saves = 0;
+    for (QAction* action : window_->findChildren<QAction*>())
+        if (action->text().startsWith(QStringLiteral("保存(")) ||
+            action->text().startsWith(QStringLiteral("另存为("))) {
+            QVERIFY(!action->isEnabled());
+            ++saves;
+        }
+    QCOMPARE(saves, 2);
+}
+
+void WorkbenchTest::onePointWithoutValveGivesThePagesKv() {
+    // The page with the same inputs: the example's, without the valve size
+    // that a tag without a valve does not have.
+    const Example& example = examples().front();
+    QCOMPARE(example.page, 0);
+    LiquidPage page;
+    for (const auto& [suffix, text] : example.texts)
+        if (std::string_view(suffix) != "d") page.edit(suffix)->setText(text);
+    page.edit("atm")->setText(QStringLiteral("101.325"));
+    for (const auto& [suffix, key] : example.units)
+        page.unitChooser(suffix)->setCurrentIndex(page.unitChooser(suffix)->findData(key));
+    page.calculate();
+    const auto expected = page.report();
+    QVERIFY2(expected, qPrintable(page.results()->findChild<QLabel*>(QStringLiteral("message"))->text()));
+
+    typeWaterTag();
+    auto* results = window_->findChild<ResultsView*>(QStringLiteral("results"));
+    for (const char* name : {"result_kv", "result_cv", "result_state", "result_regime", "textbook_kv"})
+        QCOMPARE(results->findChild<QLineEdit*>(QLatin1String(name))->text(),
+            page.results()->findChild<QLineEdit*>(QLatin1String(name))->text());
+    QCOMPARE(window_->findChild<QTableWidget*>(QStringLiteral("point_results"))->item(0, 0)->text(),
+        expected->results.front().value);
+}
+
+void WorkbenchTest::plotDrawsTheCharacteristic() {
+    valve::CatalogueValve v;
+    v.type = "globe";
+    v.dn = 50;
+    v.kvs_m3h = 40;
+    v.characteristic = valve::Characteristic::EqualPercentage;
+    v.rangeability = 50;
+    CharacteristicPlot plot;
+    plot.resize(400, 300);
+    plot.setValve(v, {{QStringLiteral("正常"), 0.6}});
+    QImage image(plot.size(), QImage::Format_RGB32);
+    plot.render(&image);
+    const QRect area = plot.plotArea();
+    const auto pixel = [&](double travel, double kv) {
+        return QPoint(int(std::lround(area.left() + travel * area.width())),
+            int(std::lround(area.bottom() - kv * area.height())));
+    };
+    // Some pixel within two of the place has the colour.
+    const auto near = [&](QPoint at, const QColor& colour) {
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy)
+                if (image.pixelColor(at + QPoint(dx, dy)) == colour) return true;
+        return false;
+    };
+    for (const double travel : {0.1, 0.3, 0.5, 0.8, 0.95}) {
+        const double kv = std::pow(50, travel - 1);
+        QVERIFY2(near(pixel(travel, kv), CharacteristicPlot::kCurveColour) ||
+                     near(pixel(travel, kv), CharacteristicPlot::kMarkColour),
+            qPrintable(QString::number(travel)));
+        // A linear valve's curve would be here, well off this one.
+        QVERIFY2(!near(pixel(travel, travel), CharacteristicPlot::kCurveColour), qPrintable(QString::number(travel)));
+    }
+    QVERIFY(near(pixel(0.6, std::pow(50, -0.4)), CharacteristicPlot::kMarkColour));
+    QVERIFY(!near(pixel(0.3, std::pow(50, -0.7)), CharacteristicPlot::kMarkColour));
+}
+
+QTEST_MAIN(WorkbenchTest)
+#include "WorkbenchTest.moc"
