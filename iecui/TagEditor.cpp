@@ -29,6 +29,12 @@ namespace {
 
 using Member = std::optional<double>& (*)(project::Tag&);
 
+// A number of one of the tag's objects, as a Member.
+template <auto object, auto number>
+std::optional<double>& member(project::Tag& tag) {
+    return (tag.*object).*number;
+}
+
 // The tag's numbers outside its points, in the library's units; which media
 // show them.
 struct TagField {
@@ -40,62 +46,30 @@ struct TagField {
     Member member;
 };
 
+// clang-format off
 const TagField kTagFields[] = {
-    {"rho", "ρ1", "液体密度", "kg/m³", true, false, false, [](project::Tag& t) -> auto& {return t.properties.rho_kgm3;
-}  // namespace
-}
-, {"pv", "Pv", "饱和蒸气压", "kPa", true, false, false, [](project::Tag& t) -> auto& {return t.properties.pv_kPa;
-}
-}
-, {"pc", "Pc", "临界压力", "kPa", true, false, false, [](project::Tag& t) -> auto& {return t.properties.pc_kPa;
-}
-}
-, {"m", "M", "摩尔质量", "kg/kmol", false, true, false, [](project::Tag& t) -> auto& {return t.properties.M_kgkmol;
-}
-}
-, {"gamma", "γ", "比热比", "", false, true, false, [](project::Tag& t) -> auto& {return t.properties.gamma;
-}
-}
-, {"z", "Z", "压缩系数", "", false, true, false, [](project::Tag& t) -> auto& {return t.properties.z;
-}
-}
-, {"mu", "μ", "动力黏度", "mPa·s", true, true, false, [](project::Tag& t) -> auto& {return t.properties.mu_mPas;
-}
-}
-, {"fl", "FL", "压力恢复系数", "", true, true, true, [](project::Tag& t) -> auto& {return t.properties.fl;
-}
-}
-, {"xt", "xT", "压差比系数", "", false, true, true, [](project::Tag& t) -> auto& {return t.properties.xt;
-}
-}
-, {"fd", "Fd", "阀门类型修正系数", "", true, true, true, [](project::Tag& t) -> auto& {return t.properties.fd;
-}
-}
-, {"d1", "D1", "上游管道内径", "mm", true, true, true, [](project::Tag& t) -> auto& {return t.pipe.d1_mm;
-}
-}
-, {"d2", "D2", "下游管道内径", "mm", true, true, true, [](project::Tag& t) -> auto& {return t.pipe.d2_mm;
-}
-}
-, {"kvs_margin", "", "Kvs 裕量", "%", true, true, true, [](project::Tag& t) -> auto& {return t.limits.kvsMargin_pct;
-}
-}
-, {"opening_min", "", "最小开度", "%", true, true, true, [](project::Tag& t) -> auto& {return t.limits.openingMin_pct;
-}
-}
-, {"opening_max", "", "最大开度", "%", true, true, true, [](project::Tag& t) -> auto& {return t.limits.openingMax_pct;
-}
-}
-, {"velocity_max", "", "最大出口流速", "m/s", true, false, false,
-      [](project::Tag& t) -> auto& {return t.limits.velocityMax_ms;
-}
-}
-, {"mach_max", "", "最大出口马赫数", "", false, true, true, [](project::Tag& t) -> auto& {return t.limits.machMax;
-}
-}
-,
-}
-;
+    {"rho", "ρ1", "液体密度", "kg/m³", true, false, false, &member<&project::Tag::properties, &project::Properties::rho_kgm3>},
+    {"pv", "Pv", "饱和蒸气压", "kPa", true, false, false, &member<&project::Tag::properties, &project::Properties::pv_kPa>},
+    {"pc", "Pc", "临界压力", "kPa", true, false, false, &member<&project::Tag::properties, &project::Properties::pc_kPa>},
+    {"m", "M", "摩尔质量", "kg/kmol", false, true, false, &member<&project::Tag::properties, &project::Properties::M_kgkmol>},
+    {"gamma", "γ", "比热比", "", false, true, false, &member<&project::Tag::properties, &project::Properties::gamma>},
+    {"z", "Z", "压缩系数", "", false, true, false, &member<&project::Tag::properties, &project::Properties::z>},
+    {"mu", "μ", "动力黏度", "mPa·s", true, true, false, &member<&project::Tag::properties, &project::Properties::mu_mPas>},
+    {"fl", "FL", "压力恢复系数", "", true, true, true, &member<&project::Tag::properties, &project::Properties::fl>},
+    {"xt", "xT", "压差比系数", "", false, true, true, &member<&project::Tag::properties, &project::Properties::xt>},
+    {"fd", "Fd", "阀门类型修正系数", "", true, true, true, &member<&project::Tag::properties, &project::Properties::fd>},
+    {"d1", "D1", "上游管道内径", "mm", true, true, true, &member<&project::Tag::pipe, &project::Pipe::d1_mm>},
+    {"d2", "D2", "下游管道内径", "mm", true, true, true, &member<&project::Tag::pipe, &project::Pipe::d2_mm>},
+    {"wall", "tp", "下游管道壁厚", "mm", true, true, true, &member<&project::Tag::pipe, &project::Pipe::wall_mm>},
+    {"atm", "Patm", "大气压力", "kPa", true, true, true, &member<&project::Tag::units, &project::DisplayUnits::atm_kPa>},
+    {"kvs_margin", "", "Kvs 裕量", "%", true, true, true, &member<&project::Tag::limits, &project::TagLimits::kvsMargin_pct>},
+    {"opening_min", "", "最小开度", "%", true, true, true, &member<&project::Tag::limits, &project::TagLimits::openingMin_pct>},
+    {"opening_max", "", "最大开度", "%", true, true, true, &member<&project::Tag::limits, &project::TagLimits::openingMax_pct>},
+    {"velocity_max", "", "最大出口流速", "m/s", true, false, false, &member<&project::Tag::limits, &project::TagLimits::velocityMax_ms>},
+    {"mach_max", "", "最大出口马赫数", "", false, true, true, &member<&project::Tag::limits, &project::TagLimits::machMax>},
+    {"noise_max", "", "最大噪声", "dB(A)", true, true, true, &member<&project::Tag::limits, &project::TagLimits::noiseMax_dBA>},
+};
+// clang-format on
 
 // From D1 on, the fields sit in the box of the pipe and the limits.
 constexpr std::ptrdiff_t kFirstPipeField = 10;
@@ -113,8 +87,9 @@ const PointRow kPointRows[] = {
     {"t", "T1", "阀前温度"},
 };
 
-// Gauge units take the standard atmosphere: a project holds absolute pressures.
-constexpr double kAtmosphere_kPa = iec::kNormalP_kPa;
+// Gauge units are shown against the tag's atmosphere (its site's, else the
+// standard one); the project holds absolute pressures whatever it is.
+double atmosphere_kPa(const project::Tag& tag) { return tag.units.atm_kPa.value_or(iec::kNormalP_kPa); }
 
 iecui::Quantity rowQuantity(std::string_view row, project::Medium medium) {
     if (row == "p1" || row == "p2") return iecui::Quantity::Pressure;
@@ -172,10 +147,10 @@ std::optional<double> pointValue(const project::OperatingPoint& point, std::stri
 }
 
 // A number of a point's row, read in the row's unit, as the library takes it.
-void setPointValue(
-    project::OperatingPoint& point, std::string_view row, const iecui::Unit& unit, std::optional<double> typed) {
+void setPointValue(project::OperatingPoint& point, std::string_view row, const iecui::Unit& unit,
+    std::optional<double> typed, double atmosphere_kPa) {
     const std::optional<double> value =
-        typed ? std::optional(iecui::toLibrary(*typed, unit, kAtmosphere_kPa)) : std::nullopt;
+        typed ? std::optional(iecui::toLibrary(*typed, unit, atmosphere_kPa)) : std::nullopt;
     if (row == "p1") point.p1_kPa = value.value_or(0);
     if (row == "p2") point.p2_kPa = value.value_or(0);
     if (row == "t") point.t_C = value;
@@ -201,13 +176,6 @@ std::string shownText(double value, char separator) {
 }
 
 std::string pointKey(std::string_view row, std::size_t point) { return std::string(row) + "_" + std::to_string(point); }
-
-// A pasted text quoted in a message is cut short, so that the message keeps
-// to its line's width.
-std::string quoted(const QString& text) {
-    constexpr int kLongest = 24;
-    return (text.size() > kLongest ? text.left(kLongest) + QStringLiteral("…") : text).toStdString();
-}
 
 QString label(const char* symbol, const char* name) {
     return *symbol ? QString::fromUtf8(symbol) + QLatin1Char(' ') + QString::fromUtf8(name) : QString::fromUtf8(name);
@@ -441,7 +409,8 @@ void TagEditor::showTag(const project::Tag& tag, const valve::Catalogue* catalog
             if (!errors_.at(pointKey("point", i))->text().isEmpty() && edits_.at(key)->hasFocus()) continue;
             const std::optional<double> value = pointValue(tag_.points[i], spec.key);
             edits_.at(key)->setText(
-                value ? qs(shownText(iecui::fromLibrary(*value, rowUnit(tag_, spec.key), kAtmosphere_kPa), separator_))
+                value ? qs(shownText(
+                            iecui::fromLibrary(*value, rowUnit(tag_, spec.key), atmosphere_kPa(tag_)), separator_))
                       : QString());
         }
     }
@@ -566,8 +535,8 @@ std::optional<double> readField(const QString& text, bool required, char separat
     const std::string typed = text.toStdString();
     iec::FieldNumbers numbers([&](std::string_view) { return typed; }, separator);
     const std::optional<double> value = required ? numbers.required("x") : numbers.optional("x");
-    error =
-        numbers.errors().empty() ? QString() : qs(iecui::errorText(numbers.errors().front(), separator, quoted(text)));
+    error = numbers.errors().empty() ? QString()
+                                     : qs(iecui::errorText(numbers.errors().front(), separator, text.toStdString()));
     return error.isEmpty() ? value : std::nullopt;
 }
 
@@ -612,7 +581,7 @@ void TagEditor::commitPointText(const std::string& key) {
             setError(pointKey("point", index), label(spec->symbol, spec->name) + QStringLiteral("：") + error);
             return;
         }
-        setPointValue(point, row, rowUnit(tag, row), typed);
+        setPointValue(point, row, rowUnit(tag, row), typed, atmosphere_kPa(tag));
     }
     setError(pointKey("point", index), QString());
     if (tag == tag_) return;
@@ -651,7 +620,7 @@ void TagEditor::commitChoice(const std::string& key) {
         for (std::size_t i = 0; i < tag.points.size(); ++i) {
             QString error;
             const auto typed = readField(edits_.at(pointKey(row, i))->text(), false, separator_, error);
-            if (typed) setPointValue(tag.points[i], row, unit, typed);
+            if (typed) setPointValue(tag.points[i], row, unit, typed, atmosphere_kPa(tag));
         }
     }
     if (tag == tag_) return;

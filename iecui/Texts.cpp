@@ -349,6 +349,47 @@ std::string pointErrorText(const workbench::PointError& error, char decimalSepar
     return error.field == "p1" ? "阀前压力不在物性表的范围内" : "阀前温度不在物性表的范围内";
 }
 
+std::string noiseErrorText(const noise::Error& error, char decimalSeparator) {
+    const std::string& f = error.field();
+    const std::string field = f == "d"      ? "阀门口径 d"
+                              : f == "d2"   ? "D2 下游管道内径"
+                              : f == "tp"   ? "tp 下游管道壁厚"
+                              : f == "fd"   ? "Fd 阀门类型修正系数"
+                              : f == "fl"   ? "FL 压力恢复系数"
+                              : f == "xfz"  ? "xFz 初始空化压差比"
+                              : f == "an"   ? "An 声效率系数"
+                              : f == "rhop" ? "管道材料密度"
+                              : f == "cp"   ? "管壁声速"
+                              : f == "c"    ? "液体声速"
+                                            : f;
+    const auto value = [&] {
+        return error.values().value
+                   ? "（现为 " + kv::significantText(*error.values().value, kv::kResultDigits, decimalSeparator) + "）"
+                   : std::string();
+    };
+    switch (error.kind()) {
+    case noise::ErrorKind::Missing:
+        return "噪声：需要 " + field;
+    case noise::ErrorKind::NotPositive:
+        return "噪声：" + field + "必须大于零" + value();
+    case noise::ErrorKind::NoPressureDrop:
+        return "噪声：P2 必须低于 P1";
+    case noise::ErrorKind::AboveOne:
+        return "噪声：" + field + "必须大于 0 且不大于 1" + value();
+    case noise::ErrorKind::NotNegative:
+        return "噪声：" + field + "必须小于零" + value();
+    case noise::ErrorKind::PipeBelowValve:
+        return "噪声：下游管道内径小于阀门口径";
+    case noise::ErrorKind::Flashing:
+        return "噪声：闪蒸工况不在 IEC 60534-8-4 的适用范围内";
+    case noise::ErrorKind::OutletSonic:
+        return "噪声：阀门出口马赫数超过 1，不在 IEC 60534-8-3 的适用范围内" + value();
+    case noise::ErrorKind::Overflow:
+        return "噪声无法计算：数值超出范围";
+    }
+    return "噪声无法计算";
+}
+
 std::string fileErrorText(const project::FileError& error) {
     std::string place;
     if (error.line() && error.column())

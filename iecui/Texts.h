@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "Noise.h"
 #include "Project.h"
 #include "Sizing.h"
 #include "Units.h"
@@ -61,6 +62,8 @@ std::string tagErrorText(const workbench::TagError& error);
 // Why a point was not sized: the sizing's error by errorText; a property
 // library's refusal of the state, naming the field.
 std::string pointErrorText(const workbench::PointError& error, char decimalSeparator);
+// Why a point's noise cannot be predicted: "噪声：闪蒸工况不在 IEC 60534-8-4 的适用范围内".
+std::string noiseErrorText(const noise::Error& error, char decimalSeparator);
 // A project file that cannot be opened or saved: where and why, as
 // "第 3 行，第 7 列：tags[0].points: must not be empty".
 std::string fileErrorText(const project::FileError& error);

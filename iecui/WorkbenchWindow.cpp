@@ -96,6 +96,18 @@ project::Tag newTag(const QString& number) {
 
 QString percent(double fraction, char separator) { return qs(kv::significantText(fraction * 100, 3, separator)); }
 
+// A sound level with one decimal, as the command line writes it.
+QString oneDecimal(double value, char separator) {
+    QString text = qs(kv::signedFixedText(value, 1, separator));
+    if (text.startsWith(QLatin1Char('+'))) text.remove(0, 1);
+    return text;
+}
+
+// The rows of the results per point: Kv ... velocity or Mach, the noise, the warnings.
+constexpr int kNoiseRow = 6;
+constexpr int kWarningsRow = 7;
+constexpr int kResultRows = 8;
+
 }  // namespace
 
 WorkbenchWindow::WorkbenchWindow(QSettings* settings, QString dataFolder, char decimalSeparator, QWidget* parent)
@@ -222,7 +234,8 @@ void WorkbenchWindow::buildResults(QWidget* parent) {
     pointResults_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     const QStringList rows = {QStringLiteral("Kv (%1)").arg(qs(iecui::kKvUnit)),
         QStringLiteral("Cv (%1)").arg(qs(iecui::kCvUnit)), QStringLiteral("开度 (%)"), QStringLiteral("流动状态"),
-        QStringLiteral("流态"), QStringLiteral("出口流速 (m/s) / 马赫数"), QStringLiteral("警告")};
+        QStringLiteral("流态"), QStringLiteral("出口流速 (m/s) / 马赫数"), QStringLiteral("噪声 LpAe (dB(A))"),
+        QStringLiteral("警告")};
     pointResults_->setRowCount(int(rows.size()));
     pointResults_->setVerticalHeaderLabels(rows);
     pointResults_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -395,9 +408,9 @@ void WorkbenchWindow::showResults() {
     std::vector<CharacteristicPlot::Mark> marks;
     for (int i = 0; i < points; ++i) {
         names << qs(tag->points[std::size_t(i)].name);
-        QStringList cells(7);
+        QStringList cells(kResultRows);
         if (i >= int(sizing_->points.size())) {
-            for (int row = 0; row < 7; ++row) pointResults_->setItem(row, i, new QTableWidgetItem);
+            for (int row = 0; row < kResultRows; ++row) pointResults_->setItem(row, i, new QTableWidgetItem);
             continue;
         }
         const workbench::PointSizing& point = sizing_->points[std::size_t(i)];
@@ -408,7 +421,7 @@ void WorkbenchWindow::showResults() {
             cells[4] = qs(iecui::regimeText(r->regime));
         } else if (const workbench::PointError* error = point.error()) {
             cells[0] = QStringLiteral("—");
-            cells[6] = qs(iecui::pointErrorText(*error, separator_));
+            cells[kWarningsRow] = qs(iecui::pointErrorText(*error, separator_));
         }
         if (point.opening) {
             cells[2] = percent(point.opening->travel, separator_);
@@ -417,12 +430,14 @@ void WorkbenchWindow::showResults() {
         if (point.velocity_ms)
             cells[5] = qs(kv::significantText(*point.velocity_ms, 3, separator_)) + QStringLiteral(" m/s");
         if (point.mach) cells[5] = QStringLiteral("Ma ") + qs(kv::significantText(*point.mach, 3, separator_));
+        if (point.noise) cells[kNoiseRow] = oneDecimal(point.noise->lpae_dBA, separator_);
         QStringList warnings;
         for (const workbench::Warning warning : point.warnings) warnings << qs(iecui::warningText(warning));
-        if (!warnings.isEmpty()) cells[6] = warnings.join(QStringLiteral("；"));
-        for (int row = 0; row < 7; ++row) {
+        if (point.noiseError) warnings << qs(iecui::noiseErrorText(*point.noiseError, separator_));
+        if (!warnings.isEmpty()) cells[kWarningsRow] = warnings.join(QStringLiteral("；"));
+        for (int row = 0; row < kResultRows; ++row) {
             auto* item = new QTableWidgetItem(cells[row]);
-            if (row == 6) item->setToolTip(cells[row]);
+            if (row == kWarningsRow) item->setToolTip(cells[row]);
             pointResults_->setItem(row, i, item);
         }
     }

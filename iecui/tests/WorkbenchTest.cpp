@@ -196,6 +196,17 @@ void WorkbenchTest::tagSizedWithASelectedValve() {
     }
     QVERIFY(window_->findChild<QLabel*>(QStringLiteral("valve_used"))->text().contains(QStringLiteral("自动选型")));
 
+    // The pipe's wall asks for the noise at every point, beside its Kv.
+    QVERIFY(table->item(6, 0)->text().isEmpty());
+    commit(editor.edit("wall"), QStringLiteral("8.18"));
+    QCOMPARE(window_->project().tags.at(0).pipe.wall_mm, std::optional(8.18));
+    const workbench::TagSizing* loud = window_->sizing();
+    for (int i = 0; i < 3; ++i) {
+        const workbench::PointSizing& point = loud->points[std::size_t(i)];
+        QVERIFY2(point.noise, point.noiseError ? point.noiseError->what() : "no noise");
+        QCOMPARE(table->item(6, i)->text(), qs(kv::signedFixedText(point.noise->lpae_dBA, 1, '.')).mid(1));
+    }
+
     // 工具 → 单点计算 still opens the pages.
     const auto actions = window_->findChildren<QAction*>();
     const auto single = std::find_if(
