@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "Fluid.h"
 #include "NumberText.h"
 #include "PointPage.h"
+#include "Schedules.h"
 #include "Texts.h"
 #include "Units.h"
 #include "Utf8.h"
@@ -70,6 +72,24 @@ const TagField kTagFields[] = {
     {"noise_max", "", "最大噪声", "dB(A)", true, true, true, &member<&project::Tag::limits, &project::TagLimits::noiseMax_dBA>},
 };
 // clang-format on
+
+// The series of steel pipe the downstream pipe can be chosen from.
+const std::pair<pipes::Series, const char*> kPipeSeries[] = {
+    {pipes::Series::Sch40, "Sch 40"},
+    {pipes::Series::Sch80, "Sch 80"},
+    {pipes::Series::Metric, "公制"},
+};
+
+// The entry of the downstream pipe's size whose bore and wall the tag holds;
+// empty for a pipe of its own.
+QString pipeSizeKey(const project::Pipe& pipe) {
+    if (!pipe.d2_mm || !pipe.wall_mm) return {};
+    for (const auto& [series, name] : kPipeSeries)
+        for (const pipes::PipeSize& size : pipes::sizes(series))
+            if (std::abs(size.inside_mm() - *pipe.d2_mm) < 1e-9 && size.wall_mm == *pipe.wall_mm)
+                return qs(std::string(pipes::seriesKey(series)) + ":" + std::to_string(size.dn));
+    return {};
+}
 
 // From D1 on, the fields sit in the box of the pipe and the limits.
 constexpr std::ptrdiff_t kFirstPipeField = 10;
@@ -247,7 +267,25 @@ void TagEditor::build() {
 
     auto* pipeBox = new QGroupBox(QStringLiteral("管道与限值"), this);
     auto* pipeGrid = new QGridLayout(pipeBox);
-    int fluidRow = 1, pipeRow = -1;
+    // A steel pipe of a series fills D2 and its wall at once.
+    auto* pipeSize = new QComboBox(this);
+    pipeSize->setObjectName(QStringLiteral("pipe_size"));
+    pipeSize->setAccessibleName(QStringLiteral("下游管道规格"));
+    pipeSize->addItem(QStringLiteral("自定义"), QString());
+    for (const auto& [series, name] : kPipeSeries)
+        for (const pipes::PipeSize& size : pipes::sizes(series))
+            pipeSize->addItem(QStringLiteral("DN%1 %2（%3×%4）")
+                                  .arg(size.dn)
+                                  .arg(QString::fromUtf8(name), qs(kv::shortestText(size.od_mm, separator_)),
+                                      qs(kv::shortestText(size.wall_mm, separator_))),
+                qs(std::string(pipes::seriesKey(series)) + ":" + std::to_string(size.dn)));
+    auto* pipeSizeLabel = new QLabel(QStringLiteral("下游管道规格"), this);
+    pipeSizeLabel->setBuddy(pipeSize);
+    pipeGrid->addWidget(pipeSizeLabel, 0, 0);
+    pipeGrid->addWidget(pipeSize, 0, 1, 1, 2);
+    choosers_["pipe_size"] = pipeSize;
+    connect(pipeSize, &QComboBox::activated, this, [this] { commitChoice("pipe_size"); });
+    int fluidRow = 1, pipeRow = 0;
     for (const TagField& field : kTagFields) {
         const bool pipeOrLimit = &field - kTagFields >= kFirstPipeField;
         QGridLayout* grid = pipeOrLimit ? pipeGrid : fluidGrid;
@@ -450,6 +488,9 @@ void TagEditor::showTag(const project::Tag& tag, const valve::Catalogue* catalog
         line->setPlaceholderText(QString());
     }
 
+    QComboBox* pipeSize = choosers_.at("pipe_size");
+    pipeSize->setCurrentIndex(std::max(0, pipeSize->findData(pipeSizeKey(tag_.pipe))));
+
     QComboBox* type = choosers_.at("valve_type");
     type->clear();
     type->addItem(QStringLiteral("不选阀门"), QString());
@@ -599,6 +640,12 @@ void TagEditor::commitChoice(const std::string& key) {
         tag.units.flow.reset();
     } else if (key == "fluid") {
         tag.fluid = data.toString().isEmpty() ? std::nullopt : std::optional(data.toString().toStdString());
+    } else if (key == "pipe_size") {
+        const QStringList parts = data.toString().split(QLatin1Char(':'));
+        if (parts.size() != 2) return;  // 自定义: the typed D2 and wall stand
+        const auto size = pipes::findSize(*pipes::findSeries(parts[0].toStdString()), parts[1].toInt());
+        tag.pipe.d2_mm = size->inside_mm();
+        tag.pipe.wall_mm = size->wall_mm;
     } else if (key == "valve_type") {
         if (data.toString().isEmpty()) {
             tag.valve.reset();

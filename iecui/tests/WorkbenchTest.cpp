@@ -198,8 +198,14 @@ void WorkbenchTest::tagSizedWithASelectedValve() {
 
     // The pipe's wall asks for the noise at every point, beside its Kv.
     QVERIFY(table->item(6, 0)->text().isEmpty());
-    commit(editor.edit("wall"), QStringLiteral("8.18"));
+    // DN 200 schedule 40 after the valve: 219.1 mm outside, 8.18 mm wall.
+    choose(editor.chooser("pipe_size"), QStringLiteral("sch40:200"));
     QCOMPARE(window_->project().tags.at(0).pipe.wall_mm, std::optional(8.18));
+    QCOMPARE(editor.edit("d2")->text(), qs(kv::shortestText(219.1 - 2 * 8.18, '.')));
+    QCOMPARE(editor.chooser("pipe_size")->currentData().toString(), QStringLiteral("sch40:200"));
+    // A wall typed of its own is no series' size.
+    commit(editor.edit("wall"), QStringLiteral("8.2"));
+    QCOMPARE(editor.chooser("pipe_size")->currentIndex(), 0);
     const workbench::TagSizing* loud = window_->sizing();
     for (int i = 0; i < 3; ++i) {
         const workbench::PointSizing& point = loud->points[std::size_t(i)];
