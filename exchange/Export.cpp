@@ -20,7 +20,8 @@ namespace {
 
 // Debian's libxlsxwriter writes numbers by printf's %.16G: in a program that
 // took the user's locale (a Qt window), 1.5 would reach the sheet as "1,5".
-// This thread writes by the C locale's numbers while one lives; the
+// This thread writes by the C locale while one lives (the sheet's texts are
+// UTF-8 bytes, which no category changes); the
 // Windows build's library has its own locale-free converter.
 class NumbersInCLocale {
 public:
@@ -28,7 +29,7 @@ public:
     NumbersInCLocale() = default;
 #else
     NumbersInCLocale()
-        : c_(newlocale(LC_NUMERIC_MASK, "C", duplocale(LC_GLOBAL_LOCALE))), old_(c_ ? uselocale(c_) : nullptr) {}
+        : c_(newlocale(LC_ALL_MASK, "C", nullptr)), old_(c_ ? uselocale(c_) : nullptr) {}
     ~NumbersInCLocale() {
         if (!c_) return;
         uselocale(old_);
