@@ -240,7 +240,7 @@ void WorkbenchWindow::buildResults(QWidget* parent) {
     pointResults_->setVerticalHeaderLabels(rows);
     pointResults_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     pointResults_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    pointResults_->setMinimumHeight(pointResults_->fontMetrics().height() * 17);
+    pointResults_->setMinimumHeight(pointResults_->fontMetrics().height() * 20);
     layout->addWidget(pointResults_);
     auto* valveLine = new QLabel(parent);
     valveLine->setObjectName(QStringLiteral("valve_used"));
