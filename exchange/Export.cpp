@@ -134,7 +134,7 @@ void writeCsvFile(const std::filesystem::path& file, std::span<const Row> rows, 
 }
 
 void writeXlsxFile(const std::filesystem::path& file, std::span<const Row> rows) {
-    const NumbersInCLocale cLocale;
+    [[maybe_unused]] const NumbersInCLocale cLocale;
     writeAtomically(file, [&](const std::filesystem::path& temporary) {
         const std::string name = utf8Name(temporary);
         // The library would say on standard error why it cannot create the
