@@ -28,8 +28,7 @@ public:
 #ifdef _WIN32
     NumbersInCLocale() = default;
 #else
-    NumbersInCLocale()
-        : c_(newlocale(LC_ALL_MASK, "C", nullptr)), old_(c_ ? uselocale(c_) : nullptr) {}
+    NumbersInCLocale() : c_(newlocale(LC_ALL_MASK, "C", nullptr)), old_(c_ ? uselocale(c_) : nullptr) {}
     ~NumbersInCLocale() {
         if (!c_) return;
         uselocale(old_);
