@@ -36,42 +36,56 @@ QString oneDecimal(double value, char separator) {
 
 QString number(double value, char separator) { return qs(kv::powerOfTenText(value, kv::kResultDigits, separator)); }
 
-QString number(const std::optional<double>& value, char separator) {
-    return value ? number(*value, separator) : kNone;
-}
+QString number(const std::optional<double>& value, char separator) { return value ? number(*value, separator) : kNone; }
 
 QString text(const std::optional<std::string>& value) { return value && !value->empty() ? qs(*value) : kNone; }
 
 QString originText(workbench::Origin origin) {
     switch (origin) {
-    case workbench::Origin::Typed: return QStringLiteral("输入");
-    case workbench::Origin::Library: return QStringLiteral("物性库");
-    case workbench::Origin::Catalogue: return QStringLiteral("阀门目录");
+    case workbench::Origin::Typed:
+        return QStringLiteral("输入");
+    case workbench::Origin::Library:
+        return QStringLiteral("物性库");
+    case workbench::Origin::Catalogue:
+        return QStringLiteral("阀门目录");
     }
     return {};
 }
 
 QString propertyLabel(workbench::Property property) {
     switch (property) {
-    case workbench::Property::Rho: return QStringLiteral("密度 Density ρ1");
-    case workbench::Property::Pv: return QStringLiteral("饱和蒸汽压 Vapour pressure Pv");
-    case workbench::Property::Pc: return QStringLiteral("临界压力 Critical pressure Pc");
-    case workbench::Property::Mu: return QStringLiteral("粘度 Viscosity μ");
-    case workbench::Property::M: return QStringLiteral("摩尔质量 Molar mass M");
-    case workbench::Property::Gamma: return QStringLiteral("比热比 Specific heat ratio γ");
-    case workbench::Property::Z: return QStringLiteral("压缩系数 Compressibility Z");
-    case workbench::Property::Fl: return QStringLiteral("FL");
-    case workbench::Property::Xt: return QStringLiteral("xT");
-    case workbench::Property::Fd: return QStringLiteral("Fd");
+    case workbench::Property::Rho:
+        return QStringLiteral("密度 Density ρ1");
+    case workbench::Property::Pv:
+        return QStringLiteral("饱和蒸汽压 Vapour pressure Pv");
+    case workbench::Property::Pc:
+        return QStringLiteral("临界压力 Critical pressure Pc");
+    case workbench::Property::Mu:
+        return QStringLiteral("粘度 Viscosity μ");
+    case workbench::Property::M:
+        return QStringLiteral("摩尔质量 Molar mass M");
+    case workbench::Property::Gamma:
+        return QStringLiteral("比热比 Specific heat ratio γ");
+    case workbench::Property::Z:
+        return QStringLiteral("压缩系数 Compressibility Z");
+    case workbench::Property::Fl:
+        return QStringLiteral("FL");
+    case workbench::Property::Xt:
+        return QStringLiteral("xT");
+    case workbench::Property::Fd:
+        return QStringLiteral("Fd");
     }
     return {};
 }
 
 QString mediumText(project::Medium medium) {
     switch (medium) {
-    case project::Medium::Liquid: return QStringLiteral("液体 Liquid");
-    case project::Medium::Gas: return QStringLiteral("气体 Gas");
-    case project::Medium::Steam: return QStringLiteral("蒸汽 Steam");
+    case project::Medium::Liquid:
+        return QStringLiteral("液体 Liquid");
+    case project::Medium::Gas:
+        return QStringLiteral("气体 Gas");
+    case project::Medium::Steam:
+        return QStringLiteral("蒸汽 Steam");
     }
     return {};
 }
@@ -124,6 +138,9 @@ void setFont(QPainter& painter, double points, bool bold = false) {
     const double dpi = painter.device() ? painter.device()->logicalDpiY() : 72;
     f.setPointSizeF(points * 72.0 / dpi);
     f.setBold(bold);
+    // No shaping, so no ligatures: "flow" is copied out of the PDF as four
+    // letters, not as "ﬂ" and two. Neither Latin nor Chinese needs it.
+    f.setStyleStrategy(QFont::PreferNoShaping);
     painter.setFont(f);
 }
 
@@ -158,16 +175,16 @@ double fields(QPainter& painter, const QRectF& page, double y, const std::vector
         QString value = row.value;
         if (!row.unit.isEmpty()) value += QLatin1Char(' ') + row.unit;
         if (!row.note.isEmpty()) value += QStringLiteral("（%1）").arg(row.note);
-        painter.drawText(QRectF(x + labelWidth, top, width - labelWidth - 3, h), Qt::AlignLeft | Qt::AlignVCenter,
-            value);
+        painter.drawText(
+            QRectF(x + labelWidth, top, width - labelWidth - 3, h), Qt::AlignLeft | Qt::AlignVCenter, value);
     }
     const std::size_t lines = (rows.size() + std::size_t(columns) - 1) / std::size_t(columns);
     return y + double(lines) * h;
 }
 
 // A row per quantity, a column per operating point.
-double table(QPainter& painter, const QRectF& page, double y, const QStringList& names,
-    const std::vector<SheetRow>& rows) {
+double table(
+    QPainter& painter, const QRectF& page, double y, const QStringList& names, const std::vector<SheetRow>& rows) {
     const double h = lineHeight(painter);
     const double labelWidth = page.width() * 0.34;
     const double unitWidth = page.width() * 0.10;
@@ -207,8 +224,7 @@ std::vector<int> chosen(const SheetSet& set) {
     return all;
 }
 
-void paintTagList(QPainter& painter, const QRectF& page, const SheetSet& set, const std::vector<int>& tags,
-    int pages) {
+void paintTagList(QPainter& painter, const QRectF& page, const SheetSet& set, const std::vector<int>& tags, int pages) {
     painter.setPen(Qt::black);
     setFont(painter, 13, true);
     double y = page.top();
@@ -265,7 +281,8 @@ std::vector<workbench::TagSizing> sizeTags(const project::Project& project, work
             sizing.error = workbench::TagError{workbench::TagErrorKind::UnreadableCatalogue,
                 std::string(error.fileName()), std::string("valve: catalogue ") + error.what()};
         } catch (const workbench::NoTypicalCatalogue& error) {
-            sizing.error = workbench::TagError{workbench::TagErrorKind::UnreadableCatalogue, "typical.csv", error.what()};
+            sizing.error =
+                workbench::TagError{workbench::TagErrorKind::UnreadableCatalogue, "typical.csv", error.what()};
         }
         sizings.push_back(std::move(sizing));
     }
@@ -290,7 +307,8 @@ QStringList pointResultCells(const workbench::PointSizing& point, char separator
         cells[kWarningsRow] = qs(pointErrorText(*error, separator));
     }
     if (point.opening) cells[2] = percent(point.opening->travel, separator);
-    if (point.velocity_ms) cells[5] = qs(kv::significantText(*point.velocity_ms, 3, separator)) + QStringLiteral(" m/s");
+    if (point.velocity_ms)
+        cells[5] = qs(kv::significantText(*point.velocity_ms, 3, separator)) + QStringLiteral(" m/s");
     if (point.mach) cells[5] = QStringLiteral("Ma ") + qs(kv::significantText(*point.mach, 3, separator));
     if (point.noise) cells[kNoiseRow] = oneDecimal(point.noise->lpae_dBA, separator);
     QStringList warnings;
@@ -369,8 +387,8 @@ SheetData sheetData(const project::Project& project, const project::Tag& tag, co
     };
     if (sizing.valve) {
         const valve::CatalogueValve& v = *sizing.valve;
-        sheet.valve = {{QStringLiteral("阀型 Valve type"), qs(v.type),
-                           QString(), sizing.use == workbench::ValveUse::Selected ? QStringLiteral("自动选型") : QString()},
+        sheet.valve = {{QStringLiteral("阀型 Valve type"), qs(v.type), QString(),
+                           sizing.use == workbench::ValveUse::Selected ? QStringLiteral("自动选型") : QString()},
             {QStringLiteral("公称通径 Size"), QStringLiteral("DN%1").arg(v.dn)},
             {QStringLiteral("额定流量系数 Rated Kvs"), qs(kv::significantText(v.kvs_m3h, kv::kResultDigits, separator)),
                 qs(kKvUnit)},
@@ -389,16 +407,16 @@ SheetData sheetData(const project::Project& project, const project::Tag& tag, co
     const QStringList labels = {QStringLiteral("流量系数 Required Kv"), QStringLiteral("流量系数 Required Cv"),
         QStringLiteral("开度 Opening"), QStringLiteral("流动状态 Flow state"), QStringLiteral("流态 Regime"),
         QStringLiteral("出口流速 / 马赫数 Velocity / Mach"), QStringLiteral("噪声 LpAe,1m")};
-    const QStringList units = {qs(kKvUnit), qs(kCvUnit), QStringLiteral("%"), QString(), QString(), QString(),
-        QStringLiteral("dB(A)")};
+    const QStringList units = {
+        qs(kKvUnit), qs(kCvUnit), QStringLiteral("%"), QString(), QString(), QString(), QStringLiteral("dB(A)")};
     bool noise = false;
     for (int row = 0; row < kWarningsRow; ++row) {
         SheetRow r{labels[row], units[row], {}};
         for (std::size_t i = 0; i < tag.points.size(); ++i)
             r.values << (i < cells.size() && !cells[i][row].isEmpty() ? cells[i][row] : kNone);
-        if (row == kNoiseRow) noise = std::any_of(cells.begin(), cells.end(), [](const QStringList& c) {
-            return !c[kNoiseRow].isEmpty();
-        });
+        if (row == kNoiseRow)
+            noise =
+                std::any_of(cells.begin(), cells.end(), [](const QStringList& c) { return !c[kNoiseRow].isEmpty(); });
         sheet.results.push_back(std::move(r));
     }
     for (std::size_t i = 0; i < cells.size(); ++i)
@@ -429,8 +447,8 @@ void paintSheet(QPainter& painter, const QRectF& page, const SheetData& sheet) {
     setFont(painter, 7.5);
     y = fields(painter, page, y, sheet.title, 2);
     const double sign = 26;
-    const QStringList signers = {QStringLiteral("编制 Prepared"), QStringLiteral("校对 Checked"),
-        QStringLiteral("审核 Approved")};
+    const QStringList signers = {
+        QStringLiteral("编制 Prepared"), QStringLiteral("校对 Checked"), QStringLiteral("审核 Approved")};
     for (int i = 0; i < signers.size(); ++i) {
         const QRectF box(page.left() + page.width() * i / 3, y, page.width() / 3, sign);
         painter.drawRect(box);
@@ -481,8 +499,8 @@ bool paintSheets(QPagedPaintDevice& device, const SheetSet& set) {
     for (std::size_t i = 0; i < tags.size(); ++i) {
         if (!device.newPage()) return false;
         const std::size_t index = std::size_t(tags[i]);
-        SheetData sheet = sheetData(set.project, set.project.tags[index], set.sizings[index], set.decimalSeparator,
-            set.date);
+        SheetData sheet =
+            sheetData(set.project, set.project.tags[index], set.sizings[index], set.decimalSeparator, set.date);
         sheet.pageText = pageText(int(i) + 2, pages);
         paintSheet(painter, page, sheet);
     }

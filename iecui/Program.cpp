@@ -72,7 +72,7 @@ int main(int argc, char* argv[]) {
     // offscreen platform, unless the caller asked for another.
     const bool exporting = asked(argc, argv, "--export-pdf");
 #ifndef Q_OS_WIN
-    if (exporting && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !asked(argc, argv, "-platform"))
+    if (exporting && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !asked(argc, argv, "-platform"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
     QApplication application(argc, argv);
