@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -116,6 +117,9 @@ WorkbenchWindow::WorkbenchWindow(QSettings* settings, QString dataFolder, char d
     tags_ = new QListWidget(listPanel);
     tags_->setObjectName(QStringLiteral("tags"));
     tags_->setAccessibleName(QStringLiteral("位号"));
+    // Ctrl- and Shift-clicks pick the tags whose sheets are printed; the
+    // editor shows the current one.
+    tags_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     listLayout->addWidget(new QLabel(QStringLiteral("位号"), listPanel));
     listLayout->addWidget(tags_);
     auto* buttons = new QGridLayout;
@@ -383,6 +387,15 @@ QString WorkbenchWindow::documentTitle() const {
     return path_.isEmpty() ? QStringLiteral("未命名项目") : QFileInfo(path_).completeBaseName();
 }
 
+std::vector<int> WorkbenchWindow::sheetSelection() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : tags_->selectionModel()->selectedRows()) rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    // One tag picked is the current one: every tag is printed.
+    if (rows.size() < 2) rows.clear();
+    return rows;
+}
+
 void WorkbenchWindow::exportSheets() {
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出数据表"),
         documentTitle() + QStringLiteral(".pdf"), QStringLiteral("PDF 文件 (*.pdf)"));
@@ -404,7 +417,8 @@ void WorkbenchWindow::printSheets() {
 bool WorkbenchWindow::paintSheets(QPrinter& printer) {
     printer.setDocName(documentTitle());
     const std::vector<workbench::TagSizing> sizings = iecui::sizeTags(project_, shelf());
-    return iecui::paintSheets(printer, {project_, sizings, {}, documentTitle(), QDate::currentDate(), separator_});
+    return iecui::paintSheets(
+        printer, {project_, sizings, sheetSelection(), documentTitle(), QDate::currentDate(), separator_});
 }
 
 std::unique_ptr<QPrintPreviewDialog> WorkbenchWindow::makePreview(QPrinter& printer) {

@@ -67,11 +67,13 @@ public:
     const workbench::TagSizing* sizing() const { return sizing_ ? &*sizing_ : nullptr; }
     QString recoveryPath() const;
     bool isModified() const;
-    // The specification sheets of every tag: a list of the tags, then a page
-    // per tag (文件 → 导出数据表, 打印, 打印预览).
+    // The specification sheets of every tag, or of the tags picked in the
+    // list when more than one is: a list of the tags, then a page per tag
+    // (文件 → 导出数据表, 打印, 打印预览).
     bool paintSheets(QPrinter& printer);
     std::unique_ptr<QPrintPreviewDialog> makePreview(QPrinter& printer);
     QString documentTitle() const;
+    std::vector<int> sheetSelection() const;
 
     // Sets a tag (or every tag) without a command: the undo stack's commands
     // call these.

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -433,6 +434,15 @@ void WorkbenchTest::printPreviewPaintsTheSheets() {
     QVERIFY(pages);
     pages->updatePreview();
     QCOMPARE(pages->pageCount(), 4);
+    // Two of the tags picked with Ctrl: the list and their two pages.
+    auto* list = window_->findChild<QListWidget*>(QStringLiteral("tags"));
+    QVERIFY(list);
+    QTest::mouseClick(
+        list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(list->item(2)).center());
+    QCOMPARE(window_->sheetSelection(), (std::vector<int>{0, 2}));
+    pages->updatePreview();
+    QCOMPARE(pages->pageCount(), 3);
+    window_->selectTag(0);
 
     // The first tag's sheet on an image of an A4 page at 96 dpi, in points:
     // the title block is drawn at the top, nothing outside the page's frame.
