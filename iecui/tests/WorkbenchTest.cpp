@@ -465,8 +465,9 @@ void WorkbenchTest::printPreviewPaintsTheSheets() {
             for (int x = pixels.left(); x <= pixels.right(); ++x) count += qGray(image.pixel(x, y)) < 128;
         return count;
     };
-    // The form's name and the first rows of the title block: project, client, site, tag.
-    QVERIFY2(inked(QRectF(page.left(), page.top(), page.width(), 60)) > 2000,
+    // The form's name and the first rows of the title block (project, client,
+    // site, tag): more ink than their frames alone.
+    QVERIFY2(inked(QRectF(page.left(), page.top(), page.width(), 60)) > 4000,
         qPrintable(QString::number(inked(QRectF(page.left(), page.top(), page.width(), 60)))));
     // The footer's standard and page number.
     QVERIFY(inked(QRectF(page.left(), page.bottom() - 12, page.width(), 12)) > 100);
