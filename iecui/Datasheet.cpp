@@ -15,6 +15,7 @@
 #include "NumberText.h"
 #include "Report.h"
 #include "Texts.h"
+#include "Units.h"
 #include "Utf8.h"
 
 namespace iecui {
@@ -93,17 +94,13 @@ QString mediumText(project::Medium medium) {
 // What a point's sizing was given and found, as the conditions' columns
 // take them; empty where the medium or the point has none.
 struct Conditions {
-    std::optional<double> q_m3h, qn_Nm3h, w_kgh, p1_kPa, p2_kPa, t_C, rho_kgm3, pv_kPa, pc_kPa, mu_mPas, M_kgkmol,
-        gamma, z;
+    std::optional<double> p1_kPa, p2_kPa, t_C, rho_kgm3, pv_kPa, pc_kPa, mu_mPas, M_kgkmol, gamma, z;
 };
 
 Conditions conditionsOf(const project::OperatingPoint& point, const workbench::PointSizing* sizing) {
     Conditions c;
     c.p1_kPa = point.p1_kPa;
     c.p2_kPa = point.p2_kPa;
-    c.q_m3h = point.q_m3h;
-    c.qn_Nm3h = point.qn_Nm3h;
-    c.w_kgh = point.w_kgh;
     c.t_C = point.t_C;
     if (!sizing) return c;
     if (const iec::Result* r = sizing->result()) {
@@ -364,14 +361,37 @@ SheetData sheetData(const project::Project& project, const project::Tag& tag, co
         }
         if (any) sheet.conditions.push_back(std::move(r));
     };
-    row(QStringLiteral("体积流量 Volume flow Q"), QStringLiteral("m³/h"), &Conditions::q_m3h);
-    row(QStringLiteral("标准体积流量 Normal flow Qn"), QStringLiteral("Nm³/h"), &Conditions::qn_Nm3h);
-    row(QStringLiteral("质量流量 Mass flow W"), QStringLiteral("kg/h"), &Conditions::w_kgh);
-    row(QStringLiteral("阀前压力 Inlet pressure p1"), QStringLiteral("kPa(绝压)"), &Conditions::p1_kPa);
-    row(QStringLiteral("阀后压力 Outlet pressure p2"), QStringLiteral("kPa(绝压)"), &Conditions::p2_kPa);
+    // The point's own values in the units the tag chose, as its editor shows
+    // them; the temperature steam was sized at when none was typed.
+    const auto shown = [&](std::string_view key, QString label) {
+        const Unit& unit = pointUnit(tag, key);
+        SheetRow r{std::move(label), qs(unit.label), {}};
+        for (std::size_t i = 0; i < tag.points.size(); ++i) {
+            const project::OperatingPoint& p = tag.points[i];
+            const std::optional<double> typed = key == "p1"   ? std::optional(p.p1_kPa)
+                                                : key == "p2" ? std::optional(p.p2_kPa)
+                                                : key == "t"  ? p.t_C
+                                                : p.q_m3h     ? p.q_m3h
+                                                : p.qn_Nm3h   ? p.qn_Nm3h
+                                                              : p.w_kgh;
+            if (typed)
+                r.values << qs(shownText(fromLibrary(*typed, unit, atmosphere_kPa(tag)), separator));
+            else if (key == "t" && columns[i].t_C)
+                r.values << number(fromLibrary(*columns[i].t_C, unit, atmosphere_kPa(tag)), separator);
+            else
+                r.values << kNone;
+        }
+        sheet.conditions.push_back(std::move(r));
+    };
+    const FlowInput flow = pointUnit(tag, "flow").flow;
+    shown("flow", flow == FlowInput::Volume         ? QStringLiteral("体积流量 Volume flow Q")
+                  : flow == FlowInput::NormalVolume ? QStringLiteral("标准体积流量 Normal flow Qn")
+                                                    : QStringLiteral("质量流量 Mass flow W"));
+    shown("p1", QStringLiteral("阀前压力 Inlet pressure p1"));
+    shown("p2", QStringLiteral("阀后压力 Outlet pressure p2"));
     row(QStringLiteral("压差 Pressure drop ΔP"), QStringLiteral("kPa"), nullptr,
         [](const Conditions& c) { return *c.p1_kPa - *c.p2_kPa; });
-    row(QStringLiteral("阀前温度 Inlet temperature T1"), QStringLiteral("℃"), &Conditions::t_C);
+    shown("t", QStringLiteral("阀前温度 Inlet temperature T1"));
     row(QStringLiteral("阀前密度 Inlet density ρ1"), QStringLiteral("kg/m³"), &Conditions::rho_kgm3);
     row(QStringLiteral("饱和蒸汽压 Vapour pressure Pv"), QStringLiteral("kPa(绝压)"), &Conditions::pv_kPa);
     row(QStringLiteral("临界压力 Critical pressure Pc"), QStringLiteral("kPa(绝压)"), &Conditions::pc_kPa);

@@ -92,21 +92,41 @@ with tempfile.TemporaryDirectory() as folder:
                 return " ".join(line.strip()[len(label):].split())
         return None
 
-    flows = {"q": "体积流量 Volume flow Q", "qn": "标准体积流量 Normal flow Qn", "w": "质量流量 Mass flow W"}
+    # The units of the example's tags, as docs/project-format.md lists them:
+    # the label shown, the factor to the file's unit, whether gauge.
+    units = {"kPa": ("kPa(绝压)", 1, False), "kPa.g": ("kPa(表压)", 1, True), "MPa": ("MPa(绝压)", 1000, False),
+             "MPa.g": ("MPa(表压)", 1000, True), "bar": ("bar(绝压)", 100, False), "bar.g": ("bar(表压)", 100, True),
+             "m3/h": ("m³/h", 1, False), "Nm3/h": ("Nm³/h(0 ℃)", 1, False), "kg/h": ("kg/h", 1, False),
+             "t/h": ("t/h", 1000, False), "C": ("℃", 1, False)}
+    flows = {"q": ("体积流量 Volume flow Q", "m3/h"), "qn": ("标准体积流量 Normal flow Qn", "Nm3/h"),
+             "w": ("质量流量 Mass flow W", "kg/h")}
+
+    def shown(value, unit, atmosphere):
+        """A file's value in a chosen unit, as the editor shows it: twelve
+        significant digits, then the shortest text."""
+        _, factor, gauge = units[unit]
+        text = repr(float(f"{((value - atmosphere) if gauge else value) / factor:.12g}"))
+        return text[:-2] if text.endswith(".0") else text
+
     for tag, page in zip(tags, pages[1:page_count]):
         name = tag["tag"]
         points = tag["points"]
+        chosen = tag.get("units", {})
+        atmosphere = chosen.get("atm", 101.325)
         sized = [r for r in rows if r["tag"] == name]
         check("位号 Tag" in page and name in page and tag["service"] in page, f"{name}: tag and service")
         check(row(page, "工况 Operating point") == " ".join(p["name"] for p in points), f"{name}: point names")
-        # The conditions as the file holds them.
-        for key, label in flows.items():
-            if key in points[0]:
-                values = " ".join(significant(p[key], 4) for p in points)
-                check(row(page, label).endswith(values), f"{name}: {label}: {row(page, label)!r} for {values}")
-        for key, label in (("p1", "阀前压力 Inlet pressure p1"), ("p2", "阀后压力 Outlet pressure p2")):
-            values = " ".join(significant(p[key], 4) for p in points)
-            check(row(page, label) == "kPa(绝压) " + values, f"{name}: {label}: {row(page, label)!r}")
+        # The conditions in the tag's units, as the workbench's editor shows them.
+        flow = next(key for key in flows if key in points[0])
+        rows_shown = [(flows[flow][0], "flow", flow, flows[flow][1]),
+                      ("阀前压力 Inlet pressure p1", "p1", "p1", "kPa"),
+                      ("阀后压力 Outlet pressure p2", "p2", "p2", "kPa")]
+        if all("t" in p for p in points):
+            rows_shown.append(("阀前温度 Inlet temperature T1", "t", "t", "C"))
+        for label, unit_key, key, default in rows_shown:
+            unit = chosen.get(unit_key, default)
+            values = " ".join([units[unit][0]] + [shown(p[key], unit, atmosphere) for p in points])
+            check(row(page, label) == " ".join(values.split()), f"{name}: {label}: {row(page, label)!r}, not {values!r}")
         drops = " ".join(significant(p["p1"] - p["p2"], 4) for p in points)
         check(row(page, "压差 Pressure drop ΔP") == "kPa " + drops, f"{name}: ΔP {row(page, '压差 Pressure drop ΔP')!r}")
         # The valve and the results as the command line sizes them.
