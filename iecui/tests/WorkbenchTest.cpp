@@ -473,6 +473,18 @@ void WorkbenchTest::printPreviewPaintsTheSheets() {
     QVERIFY(inked(QRectF(page.left(), page.bottom() - 12, page.width(), 12)) > 100);
     QCOMPARE(inked(QRectF(0, 0, page.left() - 1, 842)), 0);
     QCOMPARE(inked(QRectF(0, page.bottom() + 1, 595, 842 - page.bottom() - 2)), 0);
+    QVERIFY(!sheet.standards.contains(QStringLiteral("60534-8")));
+
+    // With the pipe's wall the noise is predicted, and the sheet names its standard.
+    project::Tag walled = window_->project().tags.front();
+    walled.pipe.wall_mm = 7.1;
+    window_->setTag(0, walled);
+    QVERIFY(window_->sizing() && window_->sizing()->points.front().noise);
+    const iecui::SheetData noisy = iecui::sheetData(window_->project(), walled, *window_->sizing(), '.', QDate());
+    QCOMPARE(noisy.standards, QStringLiteral("IEC 60534-2-1 / GB/T 17213.2，IEC 60534-8-3 / 60534-8-4"));
+    QCOMPARE(noisy.results.at(iecui::kNoiseRow).values.front(),
+        iecui::pointResultCells(window_->sizing()->points.front(), '.').at(iecui::kNoiseRow));
+    QVERIFY(noisy.results.at(iecui::kNoiseRow).values.front() != QStringLiteral("—"));
 }
 
 QTEST_MAIN(WorkbenchTest)

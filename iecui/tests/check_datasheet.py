@@ -57,6 +57,8 @@ with tempfile.TemporaryDirectory() as folder:
                            check=True).stdout.split("\f")
     info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True, check=True).stdout
     meta = subprocess.run(["pdfinfo", "-meta", pdf], capture_output=True, text=True, check=True).stdout
+    fonts = subprocess.run(["pdffonts", pdf], capture_output=True, text=True, check=True).stdout.splitlines()[2:]
+    check(fonts and all(line.split()[-5] == "yes" for line in fonts), f"fonts not embedded: {fonts}")
 
     with open(example, encoding="utf-8") as f:
         project = json.load(f)
