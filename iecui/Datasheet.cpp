@@ -91,6 +91,16 @@ QString mediumText(project::Medium medium) {
     return {};
 }
 
+// The fluid as the editor's chooser names it: 自定义 for typed properties.
+QString fluidName(const project::Tag& tag) {
+    if (tag.medium == project::Medium::Steam) return QStringLiteral("水蒸气 IAPWS-IF97");
+    if (!tag.fluid) return QStringLiteral("自定义");
+    if (*tag.fluid == "water") return QStringLiteral("水");
+    for (const fluid::Gas& gas : fluid::gases())
+        if (gas.key == *tag.fluid) return qs(gas.name_zh);
+    return qs(*tag.fluid);
+}
+
 // What a point's sizing was given and found, as the conditions' columns
 // take them; empty where the medium or the point has none.
 struct Conditions {
@@ -324,8 +334,7 @@ SheetData sheetData(const project::Project& project, const project::Tag& tag, co
         {QStringLiteral("用途 Service"), text(tag.service)}, {QStringLiteral("版次 Revision"), text(t.revision)},
         {QStringLiteral("日期 Date"), date.toString(Qt::ISODate)}, {QStringLiteral("编制 Engineer"), text(t.engineer)}};
 
-    sheet.fluid.push_back({QStringLiteral("介质 Fluid"),
-        tag.medium == project::Medium::Steam ? QStringLiteral("水蒸气 IAPWS-IF97") : text(tag.fluid)});
+    sheet.fluid.push_back({QStringLiteral("介质 Fluid"), fluidName(tag)});
     sheet.fluid.push_back({QStringLiteral("相态 Phase"), mediumText(tag.medium)});
     std::vector<workbench::PropertyOrigin> origins;
     for (const workbench::PointSizing& point : sizing.points)
