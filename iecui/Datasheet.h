@@ -3,7 +3,7 @@
 // datasheets are (IEC 60534-7): a first page listing the tags, then one A4
 // page per tag with its title block, fluid, line, service conditions and
 // results per operating point, valve, characteristic and warnings. One
-// drawing for the PDF (保存 / --export-pdf), the printer and the preview.
+// drawing for the PDF (导出数据表, --export-pdf), the printer and the preview.
 //
 // Pipeline: project::Project + workbench::TagSizing per tag -> SheetData
 // (every text as printed, numbers through kv::NumberText) -> paintSheet on
