@@ -4,6 +4,8 @@
 // with its name. The curve is valve::relativeKv's; the widget only maps it
 // onto its plot area.
 
+#include <QColor>
+#include <QFontMetricsF>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -12,6 +14,8 @@
 #include <vector>
 
 #include "Catalogue.h"
+
+class QPainter;
 
 class CharacteristicPlot : public QWidget {
     Q_OBJECT
@@ -29,6 +33,18 @@ public:
 
     // Where travel 0-1 and Kv/Kvs 0-1 are drawn, in the widget's pixels.
     QRect plotArea() const;
+
+    // The plot in any rectangle of any painter (the widget, a printed
+    // sheet): the frame and the axes' figures in text, the curve and the
+    // marks in the colours below, in the painter's font.
+    struct Colours {
+        QColor base;   // filled behind; no fill when invalid
+        QColor frame;  // the plot area's frame
+        QColor text;
+    };
+    static void paint(QPainter& painter, const QRectF& rect, const std::optional<valve::CatalogueValve>& valve,
+        const std::vector<Mark>& marks, const Colours& colours);
+    static QRectF plotAreaIn(const QRectF& rect, const QFontMetricsF& metrics);
 
     static inline const QColor kCurveColour{0x1f, 0x5f, 0xbf};
     static inline const QColor kMarkColour{0xd0, 0x40, 0x20};

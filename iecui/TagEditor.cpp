@@ -107,54 +107,14 @@ const PointRow kPointRows[] = {
     {"t", "T1", "阀前温度"},
 };
 
-// Gauge units are shown against the tag's atmosphere (its site's, else the
-// standard one); the project holds absolute pressures whatever it is.
-double atmosphere_kPa(const project::Tag& tag) { return tag.units.atm_kPa.value_or(iec::kNormalP_kPa); }
-
-iecui::Quantity rowQuantity(std::string_view row, project::Medium medium) {
-    if (row == "p1" || row == "p2") return iecui::Quantity::Pressure;
-    if (row == "t") return iecui::Quantity::Temperature;
-    switch (medium) {
-    case project::Medium::Liquid:
-        return iecui::Quantity::LiquidFlow;
-    case project::Medium::Gas:
-        return iecui::Quantity::GasFlow;
-    case project::Medium::Steam:
-        return iecui::Quantity::SteamFlow;
-    }
-    return iecui::Quantity::LiquidFlow;
-}
+using iecui::atmosphere_kPa;
+using iecui::shownText;
 
 std::optional<std::string>& unitKeyOf(project::Tag& tag, std::string_view row) {
     if (row == "p1") return tag.units.p1;
     if (row == "p2") return tag.units.p2;
     if (row == "t") return tag.units.t;
     return tag.units.flow;
-}
-
-// A gas's flow at inlet conditions needs Z at every point: not offered here.
-std::vector<const iecui::Unit*> rowUnits(std::string_view row, project::Medium medium) {
-    std::vector<const iecui::Unit*> units;
-    for (const iecui::Unit& unit : iecui::unitsOf(rowQuantity(row, medium)))
-        if (unit.flow != iecui::FlowInput::ActualVolume) units.push_back(&unit);
-    return units;
-}
-
-const iecui::Unit& rowUnit(const project::Tag& tag, std::string_view row) {
-    const auto units = rowUnits(row, tag.medium);
-    const std::optional<std::string>& key = unitKeyOf(const_cast<project::Tag&>(tag), row);
-    for (const iecui::Unit* unit : units)
-        if (key && unit->key == *key) return *unit;
-    if (row == "flow" && !tag.points.empty()) {
-        // The unit that feeds the flow the points hold.
-        const project::OperatingPoint& p = tag.points.front();
-        const iecui::FlowInput held = p.q_m3h     ? iecui::FlowInput::Volume
-                                      : p.qn_Nm3h ? iecui::FlowInput::NormalVolume
-                                                  : iecui::FlowInput::Mass;
-        for (const iecui::Unit* unit : units)
-            if (unit->flow == held) return *unit;
-    }
-    return *units.front();
 }
 
 std::optional<double> pointValue(const project::OperatingPoint& point, std::string_view row) {
@@ -182,17 +142,6 @@ void setPointValue(project::OperatingPoint& point, std::string_view row, const i
         if (unit.flow == iecui::FlowInput::NormalVolume) point.qn_Nm3h = value;
         if (unit.flow == iecui::FlowInput::Mass) point.w_kgh = value;
     }
-}
-
-// A value shown in a unit other than the library's: the conversion there and
-// back leaves noise in the last digits (5.98675 bar.g as 5.986750000000002),
-// so it is shown to twelve significant digits, trailing zeros dropped.
-std::string shownText(double value, char separator) {
-    constexpr int kShownDigits = 12;
-    const std::string rounded = kv::significantText(value, kShownDigits, '.');
-    double back = value;
-    std::from_chars(rounded.data(), rounded.data() + rounded.size(), back);
-    return kv::shortestText(back, separator);
 }
 
 std::string pointKey(std::string_view row, std::size_t point) { return std::string(row) + "_" + std::to_string(point); }
@@ -400,8 +349,8 @@ void TagEditor::buildPoints() {
         const std::string unitKey = std::string("unit_") + spec.key;
         unit->setObjectName(qs(unitKey));
         unit->setAccessibleName(text + QStringLiteral(" 单位"));
-        for (const iecui::Unit* u : rowUnits(spec.key, tag_.medium)) unit->addItem(qs(u->label), qs(u->key));
-        unit->setCurrentIndex(unit->findData(qs(rowUnit(tag_, spec.key).key)));
+        for (const iecui::Unit* u : iecui::pointUnits(spec.key, tag_.medium)) unit->addItem(qs(u->label), qs(u->key));
+        unit->setCurrentIndex(unit->findData(qs(iecui::pointUnit(tag_, spec.key).key)));
         pointsGrid_->addWidget(unit, row, 1);
         choosers_[unitKey] = unit;
         connect(unit, &QComboBox::activated, this, [this, unitKey] { commitChoice(unitKey); });
@@ -447,8 +396,8 @@ void TagEditor::showTag(const project::Tag& tag, const valve::Catalogue* catalog
             if (!errors_.at(pointKey("point", i))->text().isEmpty() && edits_.at(key)->hasFocus()) continue;
             const std::optional<double> value = pointValue(tag_.points[i], spec.key);
             edits_.at(key)->setText(
-                value ? qs(shownText(
-                            iecui::fromLibrary(*value, rowUnit(tag_, spec.key), atmosphere_kPa(tag_)), separator_))
+                value ? qs(shownText(iecui::fromLibrary(*value, iecui::pointUnit(tag_, spec.key), atmosphere_kPa(tag_)),
+                            separator_))
                       : QString());
         }
     }
@@ -622,7 +571,7 @@ void TagEditor::commitPointText(const std::string& key) {
             setError(pointKey("point", index), label(spec->symbol, spec->name) + QStringLiteral("：") + error);
             return;
         }
-        setPointValue(point, row, rowUnit(tag, row), typed, atmosphere_kPa(tag));
+        setPointValue(point, row, iecui::pointUnit(tag, row), typed, atmosphere_kPa(tag));
     }
     setError(pointKey("point", index), QString());
     if (tag == tag_) return;
@@ -663,7 +612,7 @@ void TagEditor::commitChoice(const std::string& key) {
         // The texts as they stand, read in the unit now chosen.
         const std::string row = key.substr(5);
         unitKeyOf(tag, row) = data.toString().toStdString();
-        const iecui::Unit& unit = rowUnit(tag, row);
+        const iecui::Unit& unit = iecui::pointUnit(tag, row);
         for (std::size_t i = 0; i < tag.points.size(); ++i) {
             QString error;
             const auto typed = readField(edits_.at(pointKey(row, i))->text(), false, separator_, error);

@@ -1,8 +1,10 @@
 #include "Units.h"
 
 #include <array>
+#include <charconv>
 
 #include "Constants.h"
+#include "NumberText.h"
 
 namespace iecui {
 
@@ -161,6 +163,60 @@ double fromLibrary(double library, const Unit& unit, double atmosphere_kPa) {
 
 double normalFlow_Nm3h(double q_m3h, double p1_kPa, double t1_C, double z) {
     return q_m3h * (p1_kPa / iec::kNormalP_kPa) * (iec::kNormalT_K / (t1_C + iec::kZeroCelsius_K)) / z;
+}
+
+}  // namespace iecui
+
+namespace iecui {
+
+Quantity pointQuantity(std::string_view row, project::Medium medium) {
+    if (row == "p1" || row == "p2") return Quantity::Pressure;
+    if (row == "t") return Quantity::Temperature;
+    switch (medium) {
+    case project::Medium::Liquid:
+        return Quantity::LiquidFlow;
+    case project::Medium::Gas:
+        return Quantity::GasFlow;
+    case project::Medium::Steam:
+        return Quantity::SteamFlow;
+    }
+    return Quantity::LiquidFlow;
+}
+
+std::vector<const Unit*> pointUnits(std::string_view row, project::Medium medium) {
+    std::vector<const Unit*> units;
+    for (const Unit& unit : unitsOf(pointQuantity(row, medium)))
+        if (unit.flow != FlowInput::ActualVolume) units.push_back(&unit);
+    return units;
+}
+
+const Unit& pointUnit(const project::Tag& tag, std::string_view row) {
+    const auto units = pointUnits(row, tag.medium);
+    const std::optional<std::string>& key = row == "p1"   ? tag.units.p1
+                                            : row == "p2" ? tag.units.p2
+                                            : row == "t"  ? tag.units.t
+                                                          : tag.units.flow;
+    for (const Unit* unit : units)
+        if (key && unit->key == *key) return *unit;
+    if (row == "flow" && !tag.points.empty()) {
+        // The unit that feeds the flow the points hold.
+        const project::OperatingPoint& p = tag.points.front();
+        const FlowInput held = p.q_m3h ? FlowInput::Volume : p.qn_Nm3h ? FlowInput::NormalVolume : FlowInput::Mass;
+        for (const Unit* unit : units)
+            if (unit->flow == held) return *unit;
+    }
+    return *units.front();
+}
+
+// The project holds absolute pressures whatever the atmosphere is.
+double atmosphere_kPa(const project::Tag& tag) { return tag.units.atm_kPa.value_or(iec::kNormalP_kPa); }
+
+std::string shownText(double value, char separator) {
+    constexpr int kShownDigits = 12;
+    const std::string rounded = kv::significantText(value, kShownDigits, '.');
+    double back = value;
+    std::from_chars(rounded.data(), rounded.data() + rounded.size(), back);
+    return kv::shortestText(back, separator);
 }
 
 }  // namespace iecui

@@ -9,7 +9,11 @@
 // (实际 m³/h) needs P1, T1 and Z to become Nm³/h; see normalFlow_Nm3h.
 
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "Project.h"
 
 namespace iecui {
 
@@ -66,5 +70,21 @@ double fromLibrary(double library, const Unit& unit, double atmosphere_kPa);
 // conditions: the same mass flow, the inlet density p1·M/(Z·R·T1) against
 // the ideal-gas density at the normal state.
 double normalFlow_Nm3h(double q_m3h, double p1_kPa, double t1_C, double z);
+
+// A tag's operating points as the workbench shows them: the rows "p1",
+// "p2", "flow" and "t" in the units the tag chose (tag.units), a flow unit
+// without a key being the one that feeds the flow the points hold; gauge
+// units against the tag's atmosphere (units.atm, else the standard one).
+Quantity pointQuantity(std::string_view row, project::Medium medium);
+// The units offered for a row: a gas's flow at inlet conditions is not, as
+// it needs Z at every point.
+std::vector<const Unit*> pointUnits(std::string_view row, project::Medium medium);
+const Unit& pointUnit(const project::Tag& tag, std::string_view row);
+double atmosphere_kPa(const project::Tag& tag);
+
+// A value shown in a unit other than the library's: the conversion there and
+// back leaves noise in the last digits (5.98675 bar.g as 5.986750000000002),
+// so it is shown to twelve significant digits, trailing zeros dropped.
+std::string shownText(double value, char decimalSeparator);
 
 }  // namespace iecui

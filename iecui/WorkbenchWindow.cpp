@@ -13,10 +13,14 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -34,6 +38,7 @@
 #include <utility>
 
 #include "CharacteristicPlot.h"
+#include "Datasheet.h"
 #include "IecWindow.h"
 #include "NumberText.h"
 #include "PointPage.h"
@@ -94,20 +99,6 @@ project::Tag newTag(const QString& number) {
     return tag;
 }
 
-QString percent(double fraction, char separator) { return qs(kv::significantText(fraction * 100, 3, separator)); }
-
-// A sound level with one decimal, as the command line writes it.
-QString oneDecimal(double value, char separator) {
-    QString text = qs(kv::signedFixedText(value, 1, separator));
-    if (text.startsWith(QLatin1Char('+'))) text.remove(0, 1);
-    return text;
-}
-
-// The rows of the results per point: Kv ... velocity or Mach, the noise, the warnings.
-constexpr int kNoiseRow = 6;
-constexpr int kWarningsRow = 7;
-constexpr int kResultRows = 8;
-
 }  // namespace
 
 WorkbenchWindow::WorkbenchWindow(QSettings* settings, QString dataFolder, char decimalSeparator, QWidget* parent)
@@ -126,6 +117,9 @@ WorkbenchWindow::WorkbenchWindow(QSettings* settings, QString dataFolder, char d
     tags_ = new QListWidget(listPanel);
     tags_->setObjectName(QStringLiteral("tags"));
     tags_->setAccessibleName(QStringLiteral("位号"));
+    // Ctrl- and Shift-clicks pick the tags whose sheets are printed; the
+    // editor shows the current one.
+    tags_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     listLayout->addWidget(new QLabel(QStringLiteral("位号"), listPanel));
     listLayout->addWidget(tags_);
     auto* buttons = new QGridLayout;
@@ -205,6 +199,10 @@ void WorkbenchWindow::buildMenus() {
     copyAction_ = file->addAction(QStringLiteral("复制结果(&C)"), this, &WorkbenchWindow::copyResults);
     reportAction_ = file->addAction(QStringLiteral("保存报告(&P)…"), this, &WorkbenchWindow::saveReport);
     file->addSeparator();
+    sheetActions_ = {file->addAction(QStringLiteral("导出数据表 (PDF)…"), this, &WorkbenchWindow::exportSheets),
+        file->addAction(QStringLiteral("打印…"), QKeySequence::Print, this, &WorkbenchWindow::printSheets),
+        file->addAction(QStringLiteral("打印预览…"), this, &WorkbenchWindow::previewSheets)};
+    file->addSeparator();
     file->addAction(QStringLiteral("退出(&X)"), QKeySequence::Quit, this, &QWidget::close);
     fillRecent();
 
@@ -232,10 +230,7 @@ void WorkbenchWindow::buildResults(QWidget* parent) {
     pointResults_->setObjectName(QStringLiteral("point_results"));
     pointResults_->setAccessibleName(QStringLiteral("各工况结果"));
     pointResults_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const QStringList rows = {QStringLiteral("Kv (%1)").arg(qs(iecui::kKvUnit)),
-        QStringLiteral("Cv (%1)").arg(qs(iecui::kCvUnit)), QStringLiteral("开度 (%)"), QStringLiteral("流动状态"),
-        QStringLiteral("流态"), QStringLiteral("出口流速 (m/s) / 马赫数"), QStringLiteral("噪声 LpAe (dB(A))"),
-        QStringLiteral("警告")};
+    const QStringList rows = iecui::resultRowNames();
     pointResults_->setRowCount(int(rows.size()));
     pointResults_->setVerticalHeaderLabels(rows);
     pointResults_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -368,13 +363,9 @@ void WorkbenchWindow::moveTag(int step) {
 
 const valve::Catalogue* WorkbenchWindow::catalogueOf(const project::Tag& tag) {
     catalogueError_.clear();
-    if (!shelf_) {
-        const QString folder = path_.isEmpty() ? QString() : QFileInfo(path_).absolutePath();
-        shelf_ = std::make_unique<workbench::CatalogueShelf>(pathOf(folder), std::nullopt);
-    }
     // Without a valve, the default catalogue still offers its types.
     try {
-        return tag.valve ? &shelf_->catalogueOf(tag) : &shelf_->defaultCatalogue();
+        return tag.valve ? &shelf().catalogueOf(tag) : &shelf().defaultCatalogue();
     } catch (const valve::CatalogueError& error) {
         catalogueError_ = QStringLiteral("无法读取阀门目录：") + qs(error.what());
     } catch (const workbench::NoTypicalCatalogue&) {
@@ -383,10 +374,70 @@ const valve::Catalogue* WorkbenchWindow::catalogueOf(const project::Tag& tag) {
     return nullptr;
 }
 
+workbench::CatalogueShelf& WorkbenchWindow::shelf() {
+    if (!shelf_) {
+        const QString folder = path_.isEmpty() ? QString() : QFileInfo(path_).absolutePath();
+        shelf_ = std::make_unique<workbench::CatalogueShelf>(pathOf(folder), std::nullopt);
+    }
+    return *shelf_;
+}
+
+QString WorkbenchWindow::documentTitle() const {
+    if (project_.title.name && !project_.title.name->empty()) return qs(*project_.title.name);
+    return path_.isEmpty() ? QStringLiteral("未命名项目") : QFileInfo(path_).completeBaseName();
+}
+
+std::vector<int> WorkbenchWindow::sheetSelection() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : tags_->selectionModel()->selectedRows()) rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    // One tag picked is the current one: every tag is printed.
+    if (rows.size() < 2) rows.clear();
+    return rows;
+}
+
+void WorkbenchWindow::exportSheets() {
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出数据表"),
+        documentTitle() + QStringLiteral(".pdf"), QStringLiteral("PDF 文件 (*.pdf)"));
+    if (path.isEmpty()) return;
+    const std::vector<workbench::TagSizing> sizings = iecui::sizeTags(project_, shelf());
+    const bool written =
+        iecui::writeDatasheetPdf(path, {project_, sizings, {}, documentTitle(), QDate::currentDate(), separator_});
+    statusBar()->showMessage(written ? QStringLiteral("数据表已导出：%1").arg(QDir::toNativeSeparators(path))
+                                     : QStringLiteral("无法写入数据表：%1").arg(QDir::toNativeSeparators(path)));
+}
+
+void WorkbenchWindow::printSheets() {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    paintSheets(printer);
+}
+
+bool WorkbenchWindow::paintSheets(QPrinter& printer) {
+    printer.setDocName(documentTitle());
+    const std::vector<workbench::TagSizing> sizings = iecui::sizeTags(project_, shelf());
+    return iecui::paintSheets(
+        printer, {project_, sizings, sheetSelection(), documentTitle(), QDate::currentDate(), separator_});
+}
+
+std::unique_ptr<QPrintPreviewDialog> WorkbenchWindow::makePreview(QPrinter& printer) {
+    auto preview = std::make_unique<QPrintPreviewDialog>(&printer, this);
+    preview->setWindowTitle(QStringLiteral("打印预览"));
+    connect(preview.get(), &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { paintSheets(*p); });
+    return preview;
+}
+
+void WorkbenchWindow::previewSheets() {
+    QPrinter printer(QPrinter::HighResolution);
+    makePreview(printer)->exec();
+}
+
 void WorkbenchWindow::refresh() {
     const int index = currentTag();
     const bool has = index >= 0 && index < int(project_.tags.size());
     editor_->setEnabled(has && !project_.readOnly);
+    for (QAction* action : sheetActions_) action->setEnabled(!project_.tags.empty());
     sizing_.reset();
     if (has) {
         const project::Tag& tag = project_.tags[std::size_t(index)];
@@ -408,36 +459,16 @@ void WorkbenchWindow::showResults() {
     std::vector<CharacteristicPlot::Mark> marks;
     for (int i = 0; i < points; ++i) {
         names << qs(tag->points[std::size_t(i)].name);
-        QStringList cells(kResultRows);
         if (i >= int(sizing_->points.size())) {
-            for (int row = 0; row < kResultRows; ++row) pointResults_->setItem(row, i, new QTableWidgetItem);
+            for (int row = 0; row < iecui::kResultRows; ++row) pointResults_->setItem(row, i, new QTableWidgetItem);
             continue;
         }
         const workbench::PointSizing& point = sizing_->points[std::size_t(i)];
-        if (const iec::Result* r = point.result()) {
-            cells[0] = qs(kv::significantText(r->kv, kv::kResultDigits, separator_));
-            cells[1] = qs(kv::significantText(r->cv, kv::kResultDigits, separator_));
-            cells[3] = qs(iecui::stateText(*r));
-            cells[4] = qs(iecui::regimeText(r->regime));
-        } else if (const workbench::PointError* error = point.error()) {
-            cells[0] = QStringLiteral("—");
-            cells[kWarningsRow] = qs(iecui::pointErrorText(*error, separator_));
-        }
-        if (point.opening) {
-            cells[2] = percent(point.opening->travel, separator_);
-            marks.push_back({names.back(), point.opening->travel});
-        }
-        if (point.velocity_ms)
-            cells[5] = qs(kv::significantText(*point.velocity_ms, 3, separator_)) + QStringLiteral(" m/s");
-        if (point.mach) cells[5] = QStringLiteral("Ma ") + qs(kv::significantText(*point.mach, 3, separator_));
-        if (point.noise) cells[kNoiseRow] = oneDecimal(point.noise->lpae_dBA, separator_);
-        QStringList warnings;
-        for (const workbench::Warning warning : point.warnings) warnings << qs(iecui::warningText(warning));
-        if (point.noiseError) warnings << qs(iecui::noiseErrorText(*point.noiseError, separator_));
-        if (!warnings.isEmpty()) cells[kWarningsRow] = warnings.join(QStringLiteral("；"));
-        for (int row = 0; row < kResultRows; ++row) {
+        const QStringList cells = iecui::pointResultCells(point, separator_);
+        if (point.opening) marks.push_back({names.back(), point.opening->travel});
+        for (int row = 0; row < iecui::kResultRows; ++row) {
             auto* item = new QTableWidgetItem(cells[row]);
-            if (row == kWarningsRow) item->setToolTip(cells[row]);
+            if (row == iecui::kWarningsRow) item->setToolTip(cells[row]);
             pointResults_->setItem(row, i, item);
         }
     }

@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Catalogue.h"
 #include "Catalogues.h"
@@ -31,6 +32,8 @@
 #include "Workbench.h"
 
 class CharacteristicPlot;
+class QPrinter;
+class QPrintPreviewDialog;
 class IecWindow;
 class QComboBox;
 class QListWidget;
@@ -64,6 +67,13 @@ public:
     const workbench::TagSizing* sizing() const { return sizing_ ? &*sizing_ : nullptr; }
     QString recoveryPath() const;
     bool isModified() const;
+    // The specification sheets of every tag, or of the tags picked in the
+    // list when more than one is: a list of the tags, then a page per tag
+    // (文件 → 导出数据表, 打印, 打印预览).
+    bool paintSheets(QPrinter& printer);
+    std::unique_ptr<QPrintPreviewDialog> makePreview(QPrinter& printer);
+    QString documentTitle() const;
+    std::vector<int> sheetSelection() const;
 
     // Sets a tag (or every tag) without a command: the undo stack's commands
     // call these.
@@ -103,6 +113,10 @@ private:
     void chooseCatalogue();
     void copyResults();
     void saveReport();
+    void exportSheets();
+    void printSheets();
+    void previewSheets();
+    workbench::CatalogueShelf& shelf();
     const valve::Catalogue* catalogueOf(const project::Tag& tag);
     QString uniqueNumber(const QString& base) const;
 
@@ -132,4 +146,5 @@ private:
     QAction* saveAsAction_ = nullptr;
     QAction* copyAction_ = nullptr;
     QAction* reportAction_ = nullptr;
+    std::vector<QAction*> sheetActions_;
 };

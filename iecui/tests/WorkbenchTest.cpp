@@ -2,16 +2,23 @@
 // with a valve selected from the typical catalogue; an edit undone and
 // redone; a project saved and opened again; a damaged file refused with its
 // place, a newer version's opened read-only; one point without a valve giving the liquid page's Kv; the valve's
-// characteristic drawn where the curve puts it.
+// characteristic drawn where the curve puts it; the example project's
+// specification sheets painted by the print preview.
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
@@ -24,6 +31,7 @@
 #include <memory>
 
 #include "CharacteristicPlot.h"
+#include "Datasheet.h"
 #include "IecWindow.h"
 #include "NumberText.h"
 #include "PageExamples.h"
@@ -77,6 +85,7 @@ private slots:
     void damagedFileIsRefusedNewerOneReadOnly();
     void onePointWithoutValveGivesThePagesKv();
     void plotDrawsTheCharacteristic();
+    void printPreviewPaintsTheSheets();
 
 private:
     void openWindow();
@@ -404,6 +413,78 @@ void WorkbenchTest::plotDrawsTheCharacteristic() {
     }
     QVERIFY(near(pixel(0.6, std::pow(50, -0.4)), CharacteristicPlot::kMarkColour));
     QVERIFY(!near(pixel(0.3, std::pow(50, -0.7)), CharacteristicPlot::kMarkColour));
+}
+
+void WorkbenchTest::printPreviewPaintsTheSheets() {
+    // The example project beside the catalogue its gas tag names.
+    QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("catalogues")));
+    const QString file = dir_->filePath(QStringLiteral("example.kvproj"));
+    QVERIFY(QFile::copy(QStringLiteral(":/example/example.kvproj"), file));
+    QVERIFY(QFile::copy(QStringLiteral(":/example/catalogues/plant-2024.csv"),
+        dir_->filePath(QStringLiteral("catalogues/plant-2024.csv"))));
+    QVERIFY(window_->openFile(file));
+    QCOMPARE(window_->documentTitle(), QStringLiteral("青屿化工园区 二期循环水站"));
+
+    // The list of the tags and a page for each of the three, painted into
+    // the preview as 打印预览 shows it; PDF output, so that no printer is needed.
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const std::unique_ptr<QPrintPreviewDialog> preview = window_->makePreview(printer);
+    auto* pages = preview->findChild<QPrintPreviewWidget*>();
+    QVERIFY(pages);
+    pages->updatePreview();
+    QCOMPARE(pages->pageCount(), 4);
+    // Two of the tags picked with Ctrl: the list and their two pages.
+    auto* list = window_->findChild<QListWidget*>(QStringLiteral("tags"));
+    QVERIFY(list);
+    QTest::mouseClick(
+        list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(list->item(2)).center());
+    QCOMPARE(window_->sheetSelection(), (std::vector<int>{0, 2}));
+    pages->updatePreview();
+    QCOMPARE(pages->pageCount(), 3);
+    window_->selectTag(0);
+
+    // The first tag's sheet on an image of an A4 page at 96 dpi, in points:
+    // the title block is drawn at the top, nothing outside the page's frame.
+    const workbench::TagSizing* sizing = window_->sizing();
+    QVERIFY(sizing && sizing->valve);
+    const iecui::SheetData sheet =
+        iecui::sheetData(window_->project(), window_->project().tags.front(), *sizing, '.', QDate(2026, 12, 25));
+    QImage image(794, 1123, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QRectF page(40, 40, 515, 762);
+    {
+        QPainter painter(&image);
+        painter.scale(96.0 / 72, 96.0 / 72);
+        iecui::paintSheet(painter, page, sheet);
+    }
+    const auto inked = [&](const QRectF& points) {
+        const QRect pixels = QRectF(points.topLeft() * 96 / 72, points.size() * 96 / 72).toRect();
+        int count = 0;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            for (int x = pixels.left(); x <= pixels.right(); ++x) count += qGray(image.pixel(x, y)) < 128;
+        return count;
+    };
+    // The form's name and the first rows of the title block (project, client,
+    // site, tag): more ink than their frames alone.
+    QVERIFY2(inked(QRectF(page.left(), page.top(), page.width(), 60)) > 4000,
+        qPrintable(QString::number(inked(QRectF(page.left(), page.top(), page.width(), 60)))));
+    // The footer's standard and page number.
+    QVERIFY(inked(QRectF(page.left(), page.bottom() - 12, page.width(), 12)) > 100);
+    QCOMPARE(inked(QRectF(0, 0, page.left() - 1, 842)), 0);
+    QCOMPARE(inked(QRectF(0, page.bottom() + 1, 595, 842 - page.bottom() - 2)), 0);
+    QVERIFY(!sheet.standards.contains(QStringLiteral("60534-8")));
+
+    // With the pipe's wall the noise is predicted, and the sheet names its standard.
+    project::Tag walled = window_->project().tags.front();
+    walled.pipe.wall_mm = 7.1;
+    window_->setTag(0, walled);
+    QVERIFY(window_->sizing() && window_->sizing()->points.front().noise);
+    const iecui::SheetData noisy = iecui::sheetData(window_->project(), walled, *window_->sizing(), '.', QDate());
+    QCOMPARE(noisy.standards, QStringLiteral("IEC 60534-2-1 / GB/T 17213.2，IEC 60534-8-3 / 60534-8-4"));
+    QCOMPARE(noisy.results.at(iecui::kNoiseRow).values.front(),
+        iecui::pointResultCells(window_->sizing()->points.front(), '.').at(iecui::kNoiseRow));
+    QVERIFY(noisy.results.at(iecui::kNoiseRow).values.front() != QStringLiteral("—"));
 }
 
 QTEST_MAIN(WorkbenchTest)
