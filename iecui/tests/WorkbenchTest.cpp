@@ -473,7 +473,14 @@ void WorkbenchTest::printPreviewPaintsTheSheets() {
     QVERIFY(inked(QRectF(page.left(), page.bottom() - 12, page.width(), 12)) > 100);
     QCOMPARE(inked(QRectF(0, 0, page.left() - 1, 842)), 0);
     QCOMPARE(inked(QRectF(0, page.bottom() + 1, 595, 842 - page.bottom() - 2)), 0);
-    QVERIFY(!sheet.standards.contains(QStringLiteral("60534-8")));
+
+    // Without the pipe's wall no noise is predicted, and the sheet names only the sizing's standard.
+    project::Tag quiet = window_->project().tags.front();
+    quiet.pipe.wall_mm.reset();
+    window_->setTag(0, quiet);
+    QVERIFY(window_->sizing() && !window_->sizing()->points.front().noise);
+    QCOMPARE(iecui::sheetData(window_->project(), quiet, *window_->sizing(), '.', QDate()).standards,
+        QStringLiteral("IEC 60534-2-1 / GB/T 17213.2"));
 
     // With the pipe's wall the noise is predicted, and the sheet names its standard.
     project::Tag walled = window_->project().tags.front();
