@@ -13,6 +13,7 @@
 #include "DecimalSeparator.h"
 #include "IecWindow.h"
 #include "Project.h"
+#include "Texts.h"
 #include "Utf8.h"
 #include "WorkbenchWindow.h"
 
@@ -88,7 +89,7 @@ int main(int argc, char* argv[]) {
         }
         return exportPdf(arguments.at(2), arguments.at(3));
     }
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("调节阀流量系数计算 — IEC 60534-2-1 / GB/T 17213.2"));
+    QGuiApplication::setApplicationDisplayName(uishared::qs(iecui::kProgramTitle));
     QGuiApplication::setDesktopFileName(QStringLiteral("cn.qingyu.KvCalc.Iec"));
     QIcon icon;
     for (const int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/icons/kvcalc-%1.png").arg(size));

@@ -51,6 +51,9 @@ inline constexpr std::size_t kQuotedCharacters = 16;
 std::string errorText(
     const iec::Error& error, char decimalSeparator, std::string_view typed = {}, const TypedUnits& units = {});
 
+// The program's name in its window titles, as its shortcut names it.
+inline constexpr std::string_view kProgramTitle = "调节阀流量系数计算 — IEC 60534-2-1 / GB/T 17213.2";
+
 // The units of Kv and Cv, beside them in the window and in the report.
 inline constexpr std::string_view kKvUnit = "m³/h";
 inline constexpr std::string_view kCvUnit = "US gpm";

@@ -559,7 +559,9 @@ void WorkbenchWindow::chooseCatalogue() {
 
 void WorkbenchWindow::updateTitle() {
     const QString name = path_.isEmpty() ? QStringLiteral("未命名项目") : QFileInfo(path_).fileName();
-    setWindowTitle(name + (project_.readOnly ? QStringLiteral("（只读）") : QString()) + QStringLiteral("[*]"));
+    // The file first, then the program's name, as its shortcut names it.
+    setWindowTitle(name + (project_.readOnly ? QStringLiteral("（只读）") : QString()) + QStringLiteral("[*] — ") +
+                   qs(iecui::kProgramTitle));
     setWindowModified(isModified());
     saveAction_->setEnabled(!project_.readOnly);
     saveAsAction_->setEnabled(!project_.readOnly);

@@ -20,7 +20,7 @@ setup, zip_path, prefix_path = sys.argv[1:4]
 PROGRAMS = {
     "kvcalc.exe": ("青屿控制阀Cv／Kv值流量系数计算.lnk", wine.TITLE),
     "kvcalc-iec.exe": ("调节阀流量系数计算 — IEC 60534-2-1 ／ GB／T 17213.2.lnk",
-                       "调节阀流量系数计算 — IEC 60534-2-1 / GB/T 17213.2"),
+                       "未命名项目 — 调节阀流量系数计算 — IEC 60534-2-1 / GB/T 17213.2"),
 }
 # The project file type, per user: each key with its default value as the
 # installer writes it, below the install folder C:\KvCalcTest.
