@@ -236,7 +236,7 @@ void paintTagList(QPainter& painter, const QRectF& page, const SheetSet& set, co
     setFont(painter, 13, true);
     double y = page.top();
     painter.drawText(QRectF(page.left(), y, page.width(), 22), Qt::AlignLeft | Qt::AlignVCenter,
-        QStringLiteral("调节阀数据表 Control valve specification sheets"));
+        QStringLiteral("调节阀数据表 Control valve data sheets"));
     y += 24;
     setFont(painter, 8);
     const project::TitleBlock& t = set.project.title;
@@ -471,7 +471,7 @@ void paintSheet(QPainter& painter, const QRectF& page, const SheetData& sheet) {
     // The title block: the form's name, the fields, and the boxes to sign.
     setFont(painter, 13, true);
     painter.drawText(QRectF(page.left(), y, page.width(), 22), Qt::AlignLeft | Qt::AlignVCenter,
-        QStringLiteral("调节阀数据表 Control valve specification sheet"));
+        QStringLiteral("调节阀数据表 Control valve data sheet"));
     y += 24;
     setFont(painter, 7.5);
     y = fields(painter, page, y, sheet.title, 2);

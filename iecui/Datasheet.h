@@ -1,5 +1,5 @@
 #pragma once
-// The specification sheet of a project's tags, laid out as control-valve
+// The data sheet of a project's tags, laid out as control-valve
 // datasheets are (IEC 60534-7): a first page listing the tags, then one A4
 // page per tag with its title block, fluid, line, service conditions and
 // results per operating point, valve, characteristic and warnings. One

@@ -29,7 +29,7 @@ constexpr const char* kHelp =
     "  FILE.kvproj        open the project in the workbench\n"
     "  --single-point     the single-point window alone\n"
     "  --export-pdf OUT.pdf FILE.kvproj\n"
-    "                     write the project's specification sheets (a list of\n"
+    "                     write the project's data sheets (a list of\n"
     "                     the tags, then a page per tag) to OUT.pdf without a\n"
     "                     window; exit status 0 when written, 2 otherwise\n"
     "  --help             this text\n";
@@ -48,7 +48,7 @@ int exportPdf(const QString& out, const QString& file) {
     try {
         project = project::readProjectFile(path);
     } catch (const project::FileError& error) {
-        std::fprintf(stderr, "kvcalc-iec: %s: %s\n", file.toLocal8Bit().constData(), error.what());
+        std::fputs(("kvcalc-iec: " + file.toStdString() + ": " + error.what() + "\n").c_str(), stderr);
         return 2;
     }
     workbench::CatalogueShelf shelf(std::filesystem::absolute(path).parent_path(), std::nullopt);
@@ -56,7 +56,7 @@ int exportPdf(const QString& out, const QString& file) {
     const QString title = project.title.name && !project.title.name->empty() ? uishared::qs(*project.title.name)
                                                                              : QFileInfo(file).completeBaseName();
     if (!iecui::writeDatasheetPdf(out, {project, sizings, {}, title, QDate::currentDate(), '.'})) {
-        std::fprintf(stderr, "kvcalc-iec: %s: cannot write the PDF\n", out.toLocal8Bit().constData());
+        std::fputs(("kvcalc-iec: " + out.toStdString() + ": cannot write the PDF\n").c_str(), stderr);
         return 2;
     }
     return 0;

@@ -342,21 +342,22 @@ void TagEditor::buildPoints() {
         connect(name, &QLineEdit::editingFinished, this, [this, key] { commitPointText(key); });
     }
     int row = 1;
-    for (const PointRow& spec : kPointRows) {
-        const QString text = label(spec.symbol, spec.name);
+    for (const PointRow& pointRow : kPointRows) {
+        const QString text = label(pointRow.symbol, pointRow.name);
         pointsGrid_->addWidget(new QLabel(text, pointsBox_), row, 0);
         auto* unit = new QComboBox(pointsBox_);
-        const std::string unitKey = std::string("unit_") + spec.key;
+        const std::string unitKey = std::string("unit_") + pointRow.key;
         unit->setObjectName(qs(unitKey));
         unit->setAccessibleName(text + QStringLiteral(" 单位"));
-        for (const iecui::Unit* u : iecui::pointUnits(spec.key, tag_.medium)) unit->addItem(qs(u->label), qs(u->key));
-        unit->setCurrentIndex(unit->findData(qs(iecui::pointUnit(tag_, spec.key).key)));
+        for (const iecui::Unit* u : iecui::pointUnits(pointRow.key, tag_.medium))
+            unit->addItem(qs(u->label), qs(u->key));
+        unit->setCurrentIndex(unit->findData(qs(iecui::pointUnit(tag_, pointRow.key).key)));
         pointsGrid_->addWidget(unit, row, 1);
         choosers_[unitKey] = unit;
         connect(unit, &QComboBox::activated, this, [this, unitKey] { commitChoice(unitKey); });
         for (std::size_t i = 0; i < count; ++i) {
             auto* line = new QLineEdit(pointsBox_);
-            const std::string key = pointKey(spec.key, i);
+            const std::string key = pointKey(pointRow.key, i);
             line->setObjectName(qs(key));
             line->setAccessibleName(text + QLatin1Char(' ') + qs(tag_.points[i].name));
             pointsGrid_->addWidget(line, row, int(i) + 2);
@@ -390,13 +391,14 @@ void TagEditor::showTag(const project::Tag& tag, const valve::Catalogue* catalog
     if (!sameShape) buildPoints();
     for (std::size_t i = 0; i < tag_.points.size(); ++i) {
         edits_.at(pointKey("name", i))->setText(qs(tag_.points[i].name));
-        for (const PointRow& spec : kPointRows) {
-            const std::string key = pointKey(spec.key, i);
+        for (const PointRow& pointRow : kPointRows) {
+            const std::string key = pointKey(pointRow.key, i);
             // A text that could not be read stays until it is put right.
             if (!errors_.at(pointKey("point", i))->text().isEmpty() && edits_.at(key)->hasFocus()) continue;
-            const std::optional<double> value = pointValue(tag_.points[i], spec.key);
+            const std::optional<double> value = pointValue(tag_.points[i], pointRow.key);
             edits_.at(key)->setText(
-                value ? qs(shownText(iecui::fromLibrary(*value, iecui::pointUnit(tag_, spec.key), atmosphere_kPa(tag_)),
+                value ? qs(shownText(
+                            iecui::fromLibrary(*value, iecui::pointUnit(tag_, pointRow.key), atmosphere_kPa(tag_)),
                             separator_))
                       : QString());
         }
@@ -566,9 +568,9 @@ void TagEditor::commitPointText(const std::string& key) {
     } else {
         const std::optional<double> typed = readField(text, row != "t", separator_, error);
         if (!error.isEmpty()) {
-            const auto spec = std::find_if(
+            const auto pointRow = std::find_if(
                 std::begin(kPointRows), std::end(kPointRows), [&](const PointRow& r) { return r.key == row; });
-            setError(pointKey("point", index), label(spec->symbol, spec->name) + QStringLiteral("：") + error);
+            setError(pointKey("point", index), label(pointRow->symbol, pointRow->name) + QStringLiteral("：") + error);
             return;
         }
         setPointValue(point, row, iecui::pointUnit(tag, row), typed, atmosphere_kPa(tag));

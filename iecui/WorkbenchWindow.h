@@ -67,7 +67,7 @@ public:
     const workbench::TagSizing* sizing() const { return sizing_ ? &*sizing_ : nullptr; }
     QString recoveryPath() const;
     bool isModified() const;
-    // The specification sheets of every tag, or of the tags picked in the
+    // The data sheets of every tag, or of the tags picked in the
     // list when more than one is: a list of the tags, then a page per tag
     // (文件 → 导出数据表, 打印, 打印预览).
     bool paintSheets(QPrinter& printer);

@@ -3,7 +3,7 @@
 // redone; a project saved and opened again; a damaged file refused with its
 // place, a newer version's opened read-only; one point without a valve giving the liquid page's Kv; the valve's
 // characteristic drawn where the curve puts it; the example project's
-// specification sheets painted by the print preview.
+// data sheets painted by the print preview.
 
 #include <QAction>
 #include <QApplication>
