@@ -94,59 +94,85 @@ def walk(node):
             yield from walk(child)
 
 
+def start_desktop(home, started):
+    """A virtual display, a session bus and the accessibility bus, and the
+    environment that points a Qt program at them, with its settings and data
+    in `home`. Each process started goes into `started`."""
+    xvfb, display = start_xvfb()
+    started.append(xvfb)
+    bus, address = start_session_bus()
+    started.append(bus)
+    os.environ.update({
+        "DISPLAY": display,
+        "DBUS_SESSION_BUS_ADDRESS": address,
+        "XDG_CONFIG_HOME": os.path.join(home, "config"),
+        "XDG_DATA_HOME": os.path.join(home, "data"),
+        "XDG_RUNTIME_DIR": home,
+        "QT_QPA_PLATFORM": "xcb",
+        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+        "QT_FORCE_STDERR_LOGGING": "1",
+        "LC_ALL": "C.UTF-8",
+    })
+    for name in ("QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR"):
+        os.environ.pop(name, None)
+    started.append(subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+
+    # The program finds the accessibility bus as it starts: have it there.
+    def accessibility_bus():
+        return subprocess.run(["dbus-send", "--session", "--dest=org.a11y.Bus", "--print-reply",
+                               "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
+                              capture_output=True).returncode == 0
+    wait_for("the accessibility bus", accessibility_bus)
+
+
+def start_program(home, command, started):
+    """The program under test, its error stream kept in `home` for wait_for."""
+    errors_path = os.path.join(home, "stderr.txt")
+    with open(errors_path, "w") as errors:
+        app = subprocess.Popen(command, stderr=errors)
+    app.errors_path = errors_path
+    started.append(app)
+    return app
+
+
+def application(pyatspi):
+    """kvcalc-iec on the accessibility bus, or None while it is not there."""
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        child = desktop.getChildAtIndex(i)
+        if child is not None and child.name == "kvcalc-iec":
+            return child
+    return None
+
+
+def stop(started):
+    for process in reversed(started):
+        process.terminate()
+        try:
+            process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+
+
 def main():
     program, expected_kv = sys.argv[1], sys.argv[2]
     started = []
     home = tempfile.mkdtemp(prefix="kvcalc-iec-desktop-")
     try:
-        xvfb, display = start_xvfb()
-        started.append(xvfb)
-        bus, address = start_session_bus()
-        started.append(bus)
-        os.environ.update({
-            "DISPLAY": display,
-            "DBUS_SESSION_BUS_ADDRESS": address,
-            "XDG_CONFIG_HOME": os.path.join(home, "config"),
-            "XDG_RUNTIME_DIR": home,
-            "QT_QPA_PLATFORM": "xcb",
-            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-            "QT_FORCE_STDERR_LOGGING": "1",
-            "LC_ALL": "C.UTF-8",
-        })
-        for name in ("QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR"):
-            os.environ.pop(name, None)
-        started.append(subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-
-        # The program finds the accessibility bus as it starts: have it there.
-        def accessibility_bus():
-            return subprocess.run(["dbus-send", "--session", "--dest=org.a11y.Bus", "--print-reply",
-                                   "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
-                                  capture_output=True).returncode == 0
-        wait_for("the accessibility bus", accessibility_bus)
-        errors_path = os.path.join(home, "stderr.txt")
-        with open(errors_path, "w") as errors:
-            app = subprocess.Popen([program, *sys.argv[3:]], stderr=errors)
-        app.errors_path = errors_path
-        started.append(app)
+        start_desktop(home, started)
+        app = start_program(home, [program, *sys.argv[3:]], started)
 
         def window_id():
             found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "IEC 60534-2-1"],
                                    capture_output=True, text=True)
             return found.stdout.split()[0] if found.stdout.split() else None
         wid = wait_for("the window", window_id, app)
-        subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=True)
+        subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=True, timeout=DEADLINE)
 
         import pyatspi  # after the environment names the buses
 
-        def application():
-            desktop = pyatspi.Registry.getDesktop(0)
-            for i in range(desktop.childCount):
-                child = desktop.getChildAtIndex(i)
-                if child is not None and child.name == "kvcalc-iec":
-                    return child
-            return None
-        root = wait_for("kvcalc-iec on the accessibility bus", application, app)
+        root = wait_for("kvcalc-iec on the accessibility bus", lambda: application(pyatspi), app)
 
         def showing(role):
             return [n for n in walk(root) if n.getRole() == role and n.getState().contains(pyatspi.STATE_SHOWING)]
@@ -189,12 +215,7 @@ def main():
         wait_for("the gas page after Ctrl+Tab", gas_showing)
         print(f"check_desktop: ok, Kv {kv}")
     finally:
-        for process in reversed(started):
-            process.terminate()
-            try:
-                process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                process.kill()
+        stop(started)
         shutil.rmtree(home, ignore_errors=True)
 
 

@@ -27,7 +27,7 @@ import tempfile
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_desktop import start_session_bus, start_xvfb, wait_for, walk  # noqa: E402
+from check_desktop import DEADLINE, application, start_desktop, start_program, stop, wait_for, walk  # noqa: E402
 
 NEW_FLOW = "420"
 
@@ -64,54 +64,19 @@ def main():
             json.dump(edited, f, ensure_ascii=False)
         expected_after = cli_kvs(cli, edited_path)
 
-        xvfb, display = start_xvfb()
-        started.append(xvfb)
-        bus, address = start_session_bus()
-        started.append(bus)
-        os.environ.update({
-            "DISPLAY": display,
-            "DBUS_SESSION_BUS_ADDRESS": address,
-            "XDG_CONFIG_HOME": os.path.join(home, "config"),
-            "XDG_DATA_HOME": os.path.join(home, "data"),
-            "XDG_RUNTIME_DIR": home,
-            "QT_QPA_PLATFORM": "xcb",
-            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-            "QT_FORCE_STDERR_LOGGING": "1",
-            "LC_ALL": "C.UTF-8",
-        })
-        for name in ("QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR"):
-            os.environ.pop(name, None)
-        started.append(subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-
-        def accessibility_bus():
-            return subprocess.run(["dbus-send", "--session", "--dest=org.a11y.Bus", "--print-reply",
-                                   "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
-                                  capture_output=True).returncode == 0
-        wait_for("the accessibility bus", accessibility_bus)
-        errors_path = os.path.join(home, "stderr.txt")
-        with open(errors_path, "w") as errors:
-            app = subprocess.Popen([program, project], stderr=errors)
-        app.errors_path = errors_path
-        started.append(app)
+        start_desktop(home, started)
+        app = start_program(home, [program, project], started)
 
         def window_id():
             found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "example.kvproj"],
                                    capture_output=True, text=True)
             return found.stdout.split()[0] if found.stdout.split() else None
         wid = wait_for("the window named for the file", window_id, app)
-        subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=True)
+        subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=True, timeout=DEADLINE)
 
         import pyatspi  # after the environment names the buses
 
-        def application():
-            desktop = pyatspi.Registry.getDesktop(0)
-            for i in range(desktop.childCount):
-                child = desktop.getChildAtIndex(i)
-                if child is not None and child.name == "kvcalc-iec":
-                    return child
-            return None
-        root = wait_for("kvcalc-iec on the accessibility bus", application, app)
+        root = wait_for("kvcalc-iec on the accessibility bus", lambda: application(pyatspi), app)
 
         def named(role, name):
             for node in walk(root):
@@ -151,12 +116,7 @@ def main():
         wait_for("the modified mark in the title", modified_title, app)
         print(f"check_workbench_desktop: ok, Kv {expected} then {shown}")
     finally:
-        for process in reversed(started):
-            process.terminate()
-            try:
-                process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                process.kill()
+        stop(started)
         shutil.rmtree(home, ignore_errors=True)
 
 
