@@ -75,14 +75,24 @@ void setUpApplication() {
     // Whichever style the platform or QT_STYLE_OVERRIDE chose, with white
     // group boxes.
     QApplication::setStyle(new PlainGroupBoxStyle(QApplication::style()->name()));
-    // The form asks for "MS Sans Serif", which Linux lacks. DejaVu Sans
-    // takes the Latin texts and WenQuanYi Micro Hei the Chinese ones: at
-    // 8 pt both keep the 13 px line the layout was made for and the four top
-    // tabs fit in one row. Micro Hei alone would be narrower, but its "℃"
-    // is blank.
-    QFont::insertSubstitutions(
-        QStringLiteral("MS Sans Serif"), {QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
 #endif
+}
+
+QFont windowFont() {
+    QFont font;
+#ifdef Q_OS_WIN
+    font.setFamilies({QStringLiteral("MS Sans Serif")});
+#else
+    // Linux lacks "MS Sans Serif". DejaVu Sans takes the Latin texts and
+    // WenQuanYi Micro Hei the Chinese ones: at 8 pt both keep the 13 px line
+    // the layout was made for and the four top tabs fit in one row. Micro Hei
+    // alone would be narrower, but its "℃" is blank. A family Qt does not
+    // know, even one with substitutes, costs a fontconfig search for its
+    // fallbacks at every size and style before the substitutes are tried.
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
+#endif
+    font.setPointSize(8);
+    return font;
 }
 
 }  // namespace kv::ui

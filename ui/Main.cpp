@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "Application.h"
 #include "Calculations.h"
 #include "Centring.h"
 #include "ErrorHandler.h"
@@ -30,6 +31,8 @@ TMain_Form::TMain_Form(char decimalSeparator, QWidget* parent)
     // The glyph lives in this static library, whose resource initialiser
     // the linker would otherwise drop.
     Q_INIT_RESOURCE(glyphs);
+    // Set before the form's controls exist, which take it as they are made.
+    setFont(kv::ui::windowFont());
     ui->setupUi(this);
 
     // The maker's address is a setting of the build, so it is the one text

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QStatusBar>
+#include <QStringList>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -125,7 +126,14 @@ void FormTest::frame() {
                                     screen.y() + std::max(0, (screen.height() - outside.height()) / 2)));
 
     QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));
-    QCOMPARE(form.font().family(), QStringLiteral("MS Sans Serif"));
+#ifdef Q_OS_WIN
+    QCOMPARE(form.font().families(), QStringList{QStringLiteral("MS Sans Serif")});
+#else
+    // The faces that stand in for "MS Sans Serif", by the names Qt finds.
+    QCOMPARE(
+        form.font().families(), (QStringList{QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")}));
+    QCOMPARE(QFontInfo(form.font()).family(), QStringLiteral("DejaVu Sans"));
+#endif
     QCOMPARE(QFontInfo(form.font()).pixelSize(), 11);
     QCOMPARE(QFontMetrics(form.font()).height(), 13);
     QVERIFY(!QFontInfo(form.font()).bold());

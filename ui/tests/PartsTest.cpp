@@ -23,6 +23,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "Application.h"
 #include "DecimalSeparator.h"
 #include "ErrorHandler.h"
 #include "Errors.h"
@@ -276,7 +277,7 @@ void PartsTest::hintingAsFontconfigSays() {
     QSKIP("fontconfig's hinting rule is the Linux build's; Windows hints as its own font engine does");
 #endif
     QWidget form;
-    form.setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    form.setFont(kv::ui::windowFont());
     const auto drawn = [](const QFont& font, const QString& text) {
         QImage image(64, 24, QImage::Format_RGB32);
         image.fill(Qt::white);
