@@ -7,7 +7,8 @@ class QWidget;
 namespace kv::ui {
 
 // "单位：kPa" for the pressures, "无单位" for FL, and the quantity for the
-// result fields; every field of every page of the window.
+// result fields; every field of the pages within that widget (the window, or
+// one calculation page).
 void describeFields(QWidget& window);
 
 }  // namespace kv::ui

@@ -8,7 +8,11 @@
 // (ErrorHandler.h); the result field then keeps its text.
 //
 // Controls, captions, places, tab order and the click bindings all come from
-// Main.ui. Beyond the keys of the window, the status bar's address, the
+// the forms: Main.ui holds the window, its page controls and the status bar,
+// and Page_<code>.ui each calculation page's contents. The showing page is
+// built with the window; the seven others once the window has painted, or
+// when one is shown first, so that the first paint waits for none of them.
+// Beyond the keys of the window, the status bar's address, the
 // flow state and Cv in the status bar's second panel (ResultPanel.h) and the
 // fields' descriptions for screen readers, the code here only reads and
 // writes field texts.
@@ -16,12 +20,16 @@
 #include <QLocale>
 #include <QWidget>
 
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
 #include "DecimalSeparator.h"
 
+class QEvent;
 class QLineEdit;
+class QPaintEvent;
 class ResultPanel;
 
 namespace Ui {
@@ -48,7 +56,15 @@ public slots:
     void Btn_ogrqtClick();
     void Btn_ngrqtClick();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    static constexpr std::size_t kPageCount = 8;
+
+    void buildPage(std::size_t index);
+    void buildAllPages();
     void calculate(std::string_view code);
     QLineEdit& field(std::string_view code, std::string_view suffix) const;
     void clickShowingButton();
@@ -57,4 +73,7 @@ private:
     std::unique_ptr<Ui::TMain_Form> ui;
     const char decimalSeparator_;
     ResultPanel* resultPanel_ = nullptr;  // owned by the status bar
+    // Each page's last control in the tab chain once it is built.
+    std::array<QWidget*, kPageCount> lastInTabChain_{};
+    bool painted_ = false;
 };

@@ -22,8 +22,11 @@ ResultPanel::ResultPanel(QWidget& window, char decimalSeparator, QWidget* status
     if (auto* bar = qobject_cast<QStatusBar*>(statusBar)) bar->addPermanentWidget(this);
     for (QTabWidget* pages : window.findChildren<QTabWidget*>())
         connect(pages, &QTabWidget::currentChanged, this, &ResultPanel::showShowingPage);
+}
+
+void ResultPanel::watchResults(QWidget& page) {
     for (const kv::Calculation& calculation : kv::calculations()) {
-        if (auto* result = window.findChild<QLineEdit*>(resultFieldName(calculation.code))) {
+        if (auto* result = page.findChild<QLineEdit*>(resultFieldName(calculation.code))) {
             const std::string_view code = calculation.code;
             connect(result, &QLineEdit::textEdited, this, [this, code] { forget(code); });
         }

@@ -22,9 +22,12 @@ class ResultPanel : public QLabel {
     Q_OBJECT
 
 public:
-    // Watches the window's page controls and result fields; a child of the
-    // status bar, added at its right end.
+    // Watches the window's page controls; a child of the status bar, added
+    // at its right end.
     ResultPanel(QWidget& window, char decimalSeparator, QWidget* statusBar);
+
+    // Watches the result fields of a calculation page built since.
+    void watchResults(QWidget& page);
 
     // After a successful calculation of that page.
     void record(std::string_view code, const kv::Result& result);
