@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,9 +17,11 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <utility>
 #include <vector>
 
 #include "Fixture.h"
+#include "FormTables.h"
 #include "Main.h"
 #include "TestMain.h"
 
@@ -99,6 +102,7 @@ private slots:
     void contextMenuInChinese();
     void errorBoxButtonInChinese();
     void resultPanel();
+    void hiddenPageBuiltWhenFirstShown();
 
 private:
     void fill(const char* code, const std::vector<Input>& inputs);
@@ -421,6 +425,54 @@ void PathTest::resultPanel() {
     QTabBar* topBar = pageControl()->tabBar();
     QTest::mouseClick(topBar, Qt::LeftButton, {}, topBar->tabRect(0).center());
     shows(QStringLiteral("Cv = -20.44"));
+}
+
+// A page that does not show at the start is built when it is first shown,
+// even before the window's first paint has had the others built, and works
+// as a page built with the window: laid out, in the tab chain after its
+// page control's tabs, its fields described, its button bound, its result
+// in the status bar.
+void PathTest::hiddenPageBuiltWhenFirstShown() {
+    const table::CalcPage& row = table::kCalcPages[7];
+    QCOMPARE(row.sheet, "TabSheet12");
+    TMain_Form form('.');
+    form.show();
+    QVERIFY2(!form.findChild<QWidget*>(QStringLiteral("edit_ngrqt_p1")), "the page was built before the first paint");
+
+    auto* top = form.findChild<QTabWidget*>(QStringLiteral("Page_Control"));
+    auto* sub = form.findChild<QTabWidget*>(QLatin1String(row.pageControl));
+    top->setCurrentIndex(3);
+    sub->setCurrentIndex(row.index);
+    auto* sheet = form.findChild<QWidget*>(QLatin1String(row.sheet));
+    auto* box = form.findChild<QGroupBox*>(QLatin1String(row.groupBox));
+    QVERIFY(box && sheet->isVisible() && box->isVisible());
+    QCOMPARE(box->parentWidget(), sheet);
+    QCOMPARE(box->geometry(), QRect(0, 0, sheet->width(), 360));
+
+    // What Tab reaches from the page control's tabs, as Qt walks the chain.
+    QList<QWidget*> expected = {sub->tabBar()};
+    for (const char* name : row.tabOrder)
+        if (name) expected.append(form.findChild<QWidget*>(QLatin1String(name)));
+    expected.append(top->tabBar());
+    QList<QWidget*> walked = {sub->tabBar()};
+    for (QWidget* w = sub->tabBar()->nextInFocusChain(); walked.size() < expected.size() && w != sub->tabBar();
+         w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisibleTo(&form) && w->isEnabled())
+            walked.append(w);
+    QCOMPARE(walked, expected);
+
+    auto* p1 = form.findChild<QLineEdit*>(QStringLiteral("edit_ngrqt_p1"));
+    QCOMPARE(p1->accessibleDescription(), QStringLiteral("单位：kPa"));
+    for (const auto& [suffix, text] :
+        {std::pair{"p1", "400"}, {"p2", "100"}, {"gs", "500"}, {"tsh", "100"}, {"fl", "0.9"}})
+        form.findChild<QLineEdit*>(QString::fromLatin1(fieldName("ngrqt", suffix)))->setText(QString::fromLatin1(text));
+    QTest::mouseClick(form.findChild<QAbstractButton*>(QStringLiteral("Btn_ngrqt")), Qt::LeftButton);
+    QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("edit_ngrqt_result"))->text(), QStringLiteral("11.40"));
+    auto* panel = form.findChild<QLabel*>(QStringLiteral("ResultPanel"));
+    QCOMPARE(panel->text(), QStringLiteral("阻塞流动   Cv = 13.18"));
+    // The panel watches the page's result field too.
+    QTest::keyClick(form.findChild<QLineEdit*>(QStringLiteral("edit_ngrqt_result")), Qt::Key_Backspace);
+    QCOMPARE(panel->text(), QString());
 }
 
 KVCALC_TEST(PathTest)
