@@ -50,6 +50,9 @@ void WindowFixture::openWindow(char decimalSeparator) {
     window_->activateWindow();
     // Window shortcuts (Enter, Ctrl+Tab) answer only in the active window.
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    // The pages not showing are built once the window has painted, the
+    // last of them last: a case may look at a page it has not shown.
+    QTRY_VERIFY(window_->findChild<QWidget*>(QStringLiteral("GroupBox8")));
 }
 
 void WindowFixture::closeWindow() {

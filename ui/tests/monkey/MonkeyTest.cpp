@@ -863,6 +863,9 @@ void MonkeyTest::walk() {
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
+    // The pages not showing are built once the window has painted, the
+    // last of them last.
+    QTRY_VERIFY(window.findChild<QWidget*>(QStringLiteral("GroupBox8")));
 
     Monkey monkey(window, separator, seed, QString::fromLatin1(QTest::currentDataTag()));
     const QString missing = monkey.missingControls();
