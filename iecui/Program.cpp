@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <QPixmap>
 #include <QStringList>
 #include <QTranslator>
 
@@ -13,6 +14,7 @@
 #include "DecimalSeparator.h"
 #include "IecWindow.h"
 #include "Project.h"
+#include "StartUp.h"
 #include "Texts.h"
 #include "Utf8.h"
 #include "WorkbenchWindow.h"
@@ -92,10 +94,13 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setApplicationDisplayName(uishared::qs(iecui::kProgramTitle));
     QGuiApplication::setDesktopFileName(QStringLiteral("cn.qingyu.KvCalc.Iec"));
     QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/icons/kvcalc-%1.png").arg(size));
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        icon.addPixmap(QPixmap::fromImage(uishared::readPng(QStringLiteral(":/icons/kvcalc-%1.png").arg(size))));
     QGuiApplication::setWindowIcon(icon);
+    uishared::keepOneQtHelperThread();
     // Qt's own texts (the edit boxes' menu, the file dialog) in Chinese,
-    // like the program's, whatever the user's locale.
+    // like the program's, whatever the user's locale. The catalogue is
+    // stored uncompressed, so that it is read where it lies.
     QTranslator qtTexts;
     if (qtTexts.load(QStringLiteral(":/translations/qtbase_zh_CN.qm"))) QCoreApplication::installTranslator(&qtTexts);
     // kvcalc-iec --single-point: the single-point window alone, as 工具 →
