@@ -1,9 +1,6 @@
 #include <QApplication>
 #include <QFileInfo>
-#include <QIcon>
-#include <QPixmap>
 #include <QStringList>
-#include <QTranslator>
 
 #include <cstdio>
 #include <cstring>
@@ -91,18 +88,7 @@ int main(int argc, char* argv[]) {
         }
         return exportPdf(arguments.at(2), arguments.at(3));
     }
-    QGuiApplication::setApplicationDisplayName(uishared::qs(iecui::kProgramTitle));
-    QGuiApplication::setDesktopFileName(QStringLiteral("cn.qingyu.KvCalc.Iec"));
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256})
-        icon.addPixmap(QPixmap::fromImage(uishared::readPng(QStringLiteral(":/icons/kvcalc-%1.png").arg(size))));
-    QGuiApplication::setWindowIcon(icon);
-    uishared::keepOneQtHelperThread();
-    // Qt's own texts (the edit boxes' menu, the file dialog) in Chinese,
-    // like the program's, whatever the user's locale. The catalogue is
-    // stored uncompressed, so that it is read where it lies.
-    QTranslator qtTexts;
-    if (qtTexts.load(QStringLiteral(":/translations/qtbase_zh_CN.qm"))) QCoreApplication::installTranslator(&qtTexts);
+    iecui::setUpApplication();
     // kvcalc-iec --single-point: the single-point window alone, as 工具 →
     // 单点计算 opens it.
     if (arguments.removeAll(QStringLiteral("--single-point")) > 0) {

@@ -11,6 +11,13 @@ namespace uishared {
 // all. A null image when it cannot be read.
 QImage readPng(const QString& path);
 
+// Fusion's group-box frame, read as PNG and put in the pixmap cache under
+// the key QPixmap::load looks for before it reads a file, so that Fusion
+// does not read it by probing at the first paint. Under a Qt that keys its
+// cache otherwise, or once the cache drops it, Fusion reads the file itself
+// again, with the plugins. Needs the application.
+void cacheFusionGroupBoxFrame();
+
 // Qt splits large fills across its global thread pool, which would start a
 // thread per core at the first paint. All of the programs' own work is on
 // the user-interface thread; one helper is enough. Needs the application.
