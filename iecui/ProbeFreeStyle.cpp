@@ -15,8 +15,7 @@ ProbeFreeStyle::ProbeFreeStyle(const QString& baseStyleName)
 }
 
 QIcon ProbeFreeStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const {
-    if (!fusion_ || icon != SP_ToolBarHorizontalExtensionButton)
-        return QProxyStyle::standardIcon(icon, option, widget);
+    if (!fusion_ || icon != SP_ToolBarHorizontalExtensionButton) return QProxyStyle::standardIcon(icon, option, widget);
     // The common style's files and sizes for this icon, in its order, and
     // its choice of the mirrored ones.
     const bool rtl = option ? option->direction == Qt::RightToLeft : QApplication::isRightToLeft();
