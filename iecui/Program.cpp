@@ -12,7 +12,6 @@
 #include "IecWindow.h"
 #include "Project.h"
 #include "StartUp.h"
-#include "Texts.h"
 #include "Utf8.h"
 #include "WorkbenchWindow.h"
 
