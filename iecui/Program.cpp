@@ -1,8 +1,6 @@
 #include <QApplication>
 #include <QFileInfo>
-#include <QIcon>
 #include <QStringList>
-#include <QTranslator>
 
 #include <cstdio>
 #include <cstring>
@@ -13,7 +11,7 @@
 #include "DecimalSeparator.h"
 #include "IecWindow.h"
 #include "Project.h"
-#include "Texts.h"
+#include "StartUp.h"
 #include "Utf8.h"
 #include "WorkbenchWindow.h"
 
@@ -89,15 +87,7 @@ int main(int argc, char* argv[]) {
         }
         return exportPdf(arguments.at(2), arguments.at(3));
     }
-    QGuiApplication::setApplicationDisplayName(uishared::qs(iecui::kProgramTitle));
-    QGuiApplication::setDesktopFileName(QStringLiteral("cn.qingyu.KvCalc.Iec"));
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/icons/kvcalc-%1.png").arg(size));
-    QGuiApplication::setWindowIcon(icon);
-    // Qt's own texts (the edit boxes' menu, the file dialog) in Chinese,
-    // like the program's, whatever the user's locale.
-    QTranslator qtTexts;
-    if (qtTexts.load(QStringLiteral(":/translations/qtbase_zh_CN.qm"))) QCoreApplication::installTranslator(&qtTexts);
+    iecui::setUpApplication();
     // kvcalc-iec --single-point: the single-point window alone, as 工具 →
     // 单点计算 opens it.
     if (arguments.removeAll(QStringLiteral("--single-point")) > 0) {

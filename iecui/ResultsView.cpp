@@ -1,6 +1,7 @@
 #include "ResultsView.h"
 
 #include <QHeaderView>
+#include <QPalette>
 #include <QTableWidgetItem>
 
 #include <span>
@@ -64,6 +65,10 @@ ResultsView::ResultsView(QWidget* parent) : QWidget(parent), ui(std::make_unique
     ui->setupUi(this);
     ui->unit_kv->setText(qs(iecui::kKvUnit));
     ui->unit_cv->setText(qs(iecui::kCvUnit));
+    // The message in red by the palette, as the editor's lines (TagEditor).
+    QPalette palette = ui->message->palette();
+    palette.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x00));
+    ui->message->setPalette(palette);
     // The message's two lines are kept while it is empty: results do not
     // move down when a message appears, nor when one wraps (a noise's
     // reason beside a result, a long list of fields at fault).

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QSettings>
 #include <QStringList>
 
@@ -33,6 +34,14 @@ SizingPage::~SizingPage() = default;
 void SizingPage::bindForm() {
     results_ = findChild<ResultsView*>(QStringLiteral("results"));
     if (!results_) throw std::logic_error("page form without results");
+    // The messages red by the palette: a style sheet would take every style
+    // call of the label through Qt's style-sheet style.
+    for (QLabel* label : findChildren<QLabel*>())
+        if (label->objectName().startsWith(QLatin1String("error_"))) {
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x00));
+            label->setPalette(palette);
+        }
     for (const iecui::FieldSpec& field : spec_.fields) {
         QLineEdit* line = edit(field.suffix);
         QLabel* error = errorLabel(field.suffix);

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -169,7 +170,11 @@ QLabel* errorLine(QWidget* parent, const QString& objectName) {
     auto* line = new QLabel(parent);
     line->setObjectName(objectName);
     line->setWordWrap(true);
-    line->setStyleSheet(QStringLiteral("color: #b00020"));
+    // Red by the palette: a style sheet would take every style call of the
+    // label through Qt's style-sheet style, a few per cent of the start-up.
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x20));
+    line->setPalette(palette);
     line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     line->setMinimumHeight(line->fontMetrics().height());
     return line;

@@ -339,6 +339,9 @@ void WorkbenchWindow::buildResults(QWidget* parent) {
     pointResults_->setAccessibleName(QStringLiteral("各工况结果"));
     pointResults_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     pointResults_->setRowCount(iecui::kResultRows);
+    // The rows' names before the rows are fitted to them: each name set
+    // afterwards would fit every row again.
+    pointResults_->setVerticalHeaderLabels(iecui::resultRowNames(coefficientFirst()));
     pointResults_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     pointResults_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     pointResults_->setMinimumHeight(pointResults_->fontMetrics().height() * 20);

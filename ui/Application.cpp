@@ -4,10 +4,8 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QImageReader>
 #include <QPixmap>
 #include <QStyle>
-#include <QThreadPool>
 #include <QTranslator>
 
 #ifndef Q_OS_WIN
@@ -15,6 +13,7 @@
 #endif
 
 #include "PlainGroupBoxStyle.h"
+#include "QtStartUp.h"
 
 namespace kv::ui {
 
@@ -55,15 +54,9 @@ void loadQtTranslations() {
 
 void setUpApplication() {
     QGuiApplication::setApplicationDisplayName(applicationTitle());
-    // Read as PNG without probing: probing asks every installed image-format
-    // plugin, which loads them all.
-    QImageReader iconReader(QStringLiteral(":/icons/kvcalc-32.png"), "png");
-    iconReader.setAutoDetectImageFormat(false);
-    QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(iconReader.read())));
-    // Qt splits large fills across its global thread pool, which would start
-    // a thread per core at the first paint. All of the program's own work is
-    // on the user-interface thread; one helper is enough.
-    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    QGuiApplication::setWindowIcon(
+        QIcon(QPixmap::fromImage(uishared::readPng(QStringLiteral(":/icons/kvcalc-32.png")))));
+    uishared::keepOneQtHelperThread();
 #ifdef Q_OS_WIN
     // Windows has "MS Sans Serif" (or its successor, Microsoft Sans Serif)
     // for the Latin texts; the Chinese ones fall back to the system's Chinese

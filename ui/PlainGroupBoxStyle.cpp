@@ -1,56 +1,24 @@
 #include "PlainGroupBoxStyle.h"
 
-#include <QDateTime>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHash>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
-#include <QPixmapCache>
 #include <QStyleFactory>
 #include <QStyleOption>
+
+#include "QtStartUp.h"
 
 namespace {
 
 bool isFusion(const QStyle* style) { return style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0; }
 
-// A value's bytes from the lowest, each as two hexadecimal digits, the low
-// one first, as Qt 6's QPixmap::load writes the numbers of its cache key.
-QString keyDigits(quint64 value, int bytes) {
-    static const char digits[] = "0123456789abcdef";
-    QString text;
-    for (int i = 0; i < bytes; ++i, value >>= 8) {
-        text += QLatin1Char(digits[value & 0xf]);
-        text += QLatin1Char(digits[(value >> 4) & 0xf]);
-    }
-    return text;
-}
-
-// Fusion's group-box frame, read as PNG with no plugin asked and put in the
-// pixmap cache under the key QPixmap::load looks for before it reads a
-// file: the path, the modification time in seconds (32 bits), the size in
-// bytes and the pixel type (0, a pixmap's). Under a Qt that keys its cache
-// otherwise, or once the cache drops it, Fusion reads the file itself again,
-// with the plugins.
-void cacheFusionFrame() {
-    const QFileInfo file(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
-    QImageReader reader(file.filePath(), "png");
-    reader.setAutoDetectImageFormat(false);
-    const QImage frame = reader.read();
-    if (frame.isNull()) return;
-    const QString key = QStringLiteral("qt_pixmap") + file.absoluteFilePath() +
-                        keyDigits(quint32(file.lastModified().toSecsSinceEpoch()), 4) +
-                        keyDigits(quint64(file.size()), 8) + keyDigits(0, 4);
-    QPixmapCache::insert(key, QPixmap::fromImage(frame));
-}
-
 }  // namespace
 
 PlainGroupBoxStyle::PlainGroupBoxStyle(const QString& baseStyleName)
     : QProxyStyle(QStyleFactory::create(baseStyleName)) {
-    if (isFusion(baseStyle())) cacheFusionFrame();
+    if (isFusion(baseStyle())) uishared::cacheFusionGroupBoxFrame();
 }
 
 namespace {
