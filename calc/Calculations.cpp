@@ -31,7 +31,12 @@ const std::array<Calculation, 8> kCalculations{{
 
 }  // namespace
 
-Extended Fields::readThroughReader(std::string_view suffix) const { return StrToFloat(reader_(suffix), separator_); }
+// After a failure in a trap nothing is read: the reader sees the reads that
+// run makes before it throws, and no more.
+Extended Fields::readThroughReader(std::string_view suffix) const {
+    if (trappedFailure()) return 0;
+    return StrToFloat(reader_(suffix), separator_);
+}
 
 Result Calculation::run(const Fields& f) const {
     const Fields::Run run(f);
@@ -39,11 +44,25 @@ Result Calculation::run(const Fields& f) const {
     return {answer.kv, answer.state, FormatResult(answer.kv, f.separator())};
 }
 
+Calculation::Outcome Calculation::runUnthrown(const Fields& f) const {
+    KvAndState answer;
+    {
+        const FailureTrap trap;
+        const Fields::Run run(f);
+        answer = formula(f);
+        if (trap.failed()) return {true, {}, trap.boxText()};
+    }
+    return {false, {answer.kv, answer.state, FormatResult(answer.kv, f.separator())}, {}};
+}
+
 std::span<const Calculation> calculations() { return kCalculations; }
 
 const Calculation* findCalculation(std::string_view code) {
+    // The codes are four or five bytes and differ in their first two; a
+    // batch looks one up on every row.
+    if (code.size() < 2) return nullptr;
     for (const Calculation& c : kCalculations)
-        if (c.code == code) return &c;
+        if (c.code[0] == code[0] && c.code[1] == code[1] && c.code == code) return &c;
     return nullptr;
 }
 

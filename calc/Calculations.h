@@ -91,7 +91,7 @@ public:
     // The texts must outlive the Fields; their changes are seen by later reads.
     Fields(const FieldTexts& texts, char decimalSeparator) : texts_(&texts), separator_(decimalSeparator) {}
 
-    Extended read(FieldName field) const {
+    [[gnu::always_inline]] Extended read(FieldName field) const {
         if (!texts_) return readThroughReader(field.suffix());
         const std::size_t index = field.index();
         const std::uint32_t bit = std::uint32_t{1} << index;
@@ -176,6 +176,19 @@ struct Calculation {
 
     // The formula on these fields, its Kv formatted for the result field.
     Result run(const Fields& f) const;
+
+    // What run gives, with its failure handed back instead of thrown: the
+    // same result, or the message box text of the same failure.
+    struct Outcome {
+        bool failed = false;
+        Result result;        // when not failed
+        std::string boxText;  // when failed: boxText of run's exception
+    };
+    // The same reads in the same order as run's, up to its failure; past
+    // it the formula goes on to its end in a FailureTrap, converting texts
+    // in place but asking no reader, so no one can tell. For a batch of
+    // rows, where unwinding each failing one would cost more than its run.
+    Outcome runUnthrown(const Fields& f) const;
 };
 
 // The eight, in page order: olkv nlkv oqkv nqkv obhqt nbhqt ogrqt ngrqt.

@@ -4,6 +4,8 @@
 // Floating-point failures are found by looking at operands and results, not
 // at the FPU's sticky flags: the optimiser may move an operation past a
 // fetestexcept, but it cannot move a test of the operation's own value.
+// A failure goes to fail() (Errors.h), which throws; inside a FailureTrap it
+// returns, and the operation gives a value that means nothing.
 
 #include <cfloat>
 #include <cmath>
@@ -30,7 +32,7 @@ inline constexpr Extended k0_0013 = 13.0L / 10000;
 // beyond the largest finite single fails; one that rounds down to it passes.
 inline float single(Extended x) {
     const float s = static_cast<float>(x);
-    if (std::isinf(s)) throw EOverflow();
+    if (std::isinf(s)) fail(Failure::Overflow);
     return s;
 }
 
@@ -39,7 +41,7 @@ inline float single(Extended x) {
 // r − r is 0 for a finite r and NaN for an infinite one: the same test as
 // std::isinf here, without loading the largest extended value from memory.
 inline Extended checked(Extended r) {
-    if (r - r != 0) throw EOverflow();
+    if (r - r != 0) fail(Failure::Overflow);
     return r;
 }
 
@@ -47,10 +49,10 @@ inline Extended add(Extended a, Extended b) { return checked(a + b); }
 inline Extended sub(Extended a, Extended b) { return checked(a - b); }
 inline Extended mul(Extended a, Extended b) { return checked(a * b); }
 
-inline Extended div(Extended a, Extended b) {
+[[gnu::always_inline]] inline Extended div(Extended a, Extended b) {
     if (b == 0) {
-        if (a == 0) throw EInvalidOp();
-        throw EZeroDivide();
+        fail(a == 0 ? Failure::InvalidOp : Failure::ZeroDivide);
+        return 0;
     }
     return checked(a / b);
 }
@@ -61,7 +63,10 @@ inline Extended bar(Extended kPa) { return div(kPa, 100); }
 
 // The root of -0 is -0, as IEEE 754 says; only values below zero fail.
 inline Extended root(Extended x) {
-    if (x < 0) throw EInvalidOp();
+    if (x < 0) {
+        fail(Failure::InvalidOp);
+        return 0;
+    }
     return std::sqrt(x);
 }
 

@@ -1,7 +1,12 @@
 #include "Csv.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kvcli {
 
@@ -10,15 +15,37 @@ namespace {
 // that one wide record does not hold its storage to the end of the input.
 constexpr std::size_t kKeptCells = 4096;
 
-// What a byte is to a plain line: text, a comma, or a quote or CR, which
-// only the full reading takes.
-enum class Plain : unsigned char { Text, Comma, Other };
-constexpr auto kPlainLine = [] {
-    std::array<Plain, 256> table{};
-    table[','] = Plain::Comma;
-    table['"'] = table['\r'] = Plain::Other;
-    return table;
-}();
+// Bytes past the end of the input that a 16-byte look at the buffer may
+// touch: the buffer is this much longer than its room for input, so a load
+// that starts before end_ stays inside it. What lies there is never taken.
+constexpr std::size_t kSlack = 16;
+
+// Where the 16 bytes at p hold an LF, a comma, and a quote or CR (which only
+// the full reading takes): bit i for byte i.
+struct LineBytes {
+    unsigned lf;
+    unsigned comma;
+    unsigned other;
+};
+
+LineBytes classify16(const char* p) {
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto mask = [bytes](char c) {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+    };
+    return {mask('\n'), mask(','), mask('"') | mask('\r')};
+#else
+    LineBytes found{0, 0, 0};
+    for (unsigned i = 0; i < 16; ++i) {
+        const char c = p[i];
+        found.lf |= unsigned{c == '\n'} << i;
+        found.comma |= unsigned{c == ','} << i;
+        found.other |= unsigned{c == '"' || c == '\r'} << i;
+    }
+    return found;
+#endif
+}
 
 // The bytes that end an unquoted cell's text, one look-up per byte.
 constexpr auto kEndsPlainText = [] {
@@ -29,7 +56,9 @@ constexpr auto kEndsPlainText = [] {
 }  // namespace
 
 CsvReader::CsvReader(std::istream& in, std::size_t bufferSize)
-    : in_(in), bufferSize_(std::max<std::size_t>(bufferSize, 4)), buffer_(bufferSize_) {}
+    : in_(in), bufferSize_(std::max<std::size_t>(bufferSize, 4)), buffer_(bufferSize_ + kSlack) {}
+
+std::size_t CsvReader::room() const { return buffer_.size() - kSlack; }
 
 bool CsvReader::more() {
     if (eof_) return false;
@@ -39,11 +68,11 @@ bool CsvReader::more() {
         end_ -= start_;
         start_ = 0;
     }
-    if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
-    const std::size_t room = buffer_.size() - end_;
-    in_.read(buffer_.data() + end_, static_cast<std::streamsize>(room));
+    if (end_ == room()) buffer_.resize(room() * 2 + kSlack);
+    const std::size_t free = room() - end_;
+    in_.read(buffer_.data() + end_, static_cast<std::streamsize>(free));
     const auto got = static_cast<std::size_t>(in_.gcount());
-    if (got < room) eof_ = true;
+    if (got < free) eof_ = true;
     end_ += got;
     return got > 0;
 }
@@ -100,14 +129,14 @@ bool CsvReader::skipBlankLines() {
 // A buffer grown for a long record goes back to its size once that record
 // is done, when what is left unread fits.
 void CsvReader::shrinkAfterLongRecord() {
-    if (buffer_.size() > bufferSize_ && end_ - at_ <= bufferSize_) {
+    if (room() > bufferSize_ && end_ - at_ <= bufferSize_) {
         std::memmove(buffer_.data(), buffer_.data() + at_, end_ - at_);
         end_ -= at_;
         at_ = start_ = 0;
-        buffer_.resize(bufferSize_);
+        buffer_.resize(bufferSize_ + kSlack);
         buffer_.shrink_to_fit();
     }
-    if (spans_.capacity() > kKeptCells) {
+    if (spans_.capacity() > kKeptCells || cells_.size() > kKeptCells) {
         std::vector<std::pair<std::size_t, std::size_t>>().swap(spans_);
         std::vector<std::string_view>().swap(cells_);
     }
@@ -179,28 +208,43 @@ CsvReader::CellEnd CsvReader::readPlainCell(std::size_t& stop) {
 }
 
 // Most records are one line of plain cells, whole in the buffer: split at
-// its commas in one pass. False, with nothing read, for any other record.
+// its commas sixteen bytes at a time, the bytes from the first LF on and
+// those past the input left out. False, with nothing read, for any other
+// record: one with a quote or CR before its LF, or whose LF is not yet in.
 bool CsvReader::readPlainLine() {
-    const char* data = buffer_.data();
-    const auto* lf = static_cast<const char*>(std::memchr(data + at_, '\n', end_ - at_));
-    if (!lf) return false;
-    const std::size_t lineEnd = static_cast<std::size_t>(lf - data);
-    std::size_t cellStart = at_;
-    for (std::size_t p = at_; p < lineEnd; ++p) {
-        const Plain kind = kPlainLine[static_cast<unsigned char>(data[p])];
-        if (kind == Plain::Text) continue;
-        if (kind == Plain::Other) {
-            cells_.clear();
-            return false;
+    const char* const data = buffer_.data();
+    const char* cell = data + at_;
+    std::size_t count = 0;
+    for (std::size_t at = at_; at < end_; at += 16) {
+        // Room for the sixteen bytes' cells and the last one, so that each
+        // is stored without a check.
+        if (cells_.size() < count + 17) cells_.resize(std::max(cells_.size() * 2, count + 17));
+        std::string_view* const out = cells_.data();
+        const char* const p = data + at;
+        LineBytes found = classify16(p);
+        if (const std::size_t left = end_ - at; left < 16) {
+            const unsigned inInput = (1u << left) - 1;
+            found.lf &= inInput;
+            found.comma &= inInput;
+            found.other &= inInput;
         }
-        cells_.emplace_back(data + cellStart, p - cellStart);
-        cellStart = p + 1;
+        const unsigned beforeLf = found.lf != 0 ? (found.lf & (0u - found.lf)) - 1 : 0xFFFFu;
+        if ((found.other & beforeLf) != 0) break;
+        for (unsigned commas = found.comma & beforeLf; commas != 0; commas &= commas - 1) {
+            const char* const comma = p + std::countr_zero(commas);
+            out[count++] = std::string_view(cell, static_cast<std::size_t>(comma - cell));
+            cell = comma + 1;
+        }
+        if (found.lf == 0) continue;
+        const char* const lf = p + std::countr_zero(found.lf);
+        out[count++] = std::string_view(cell, static_cast<std::size_t>(lf - cell));
+        cellCount_ = count;
+        plainRecord_ = std::string_view(data + at_, static_cast<std::size_t>(lf - (data + at_)));
+        at_ = static_cast<std::size_t>(lf - data) + 1;
+        ++lineNo_;
+        return true;
     }
-    cells_.emplace_back(data + cellStart, lineEnd - cellStart);
-    plainRecord_ = std::string_view(data + at_, lineEnd - at_);
-    at_ = lineEnd + 1;
-    ++lineNo_;
-    return true;
+    return false;
 }
 
 CsvReader::Status CsvReader::next() {
@@ -210,7 +254,7 @@ CsvReader::Status CsvReader::next() {
     }
     shrinkAfterLongRecord();
     spans_.clear();
-    cells_.clear();
+    cellCount_ = 0;
     plainRecord_ = {};
     if (!skipBlankLines()) return Status::End;
     recordLine_ = lineNo_;
@@ -230,7 +274,9 @@ CsvReader::Status CsvReader::next() {
         }
         switch (ended) {
         case CellEnd::Record:
-            for (const auto& [offset, size] : spans_) cells_.emplace_back(buffer_.data() + start_ + offset, size);
+            if (cells_.size() < spans_.size()) cells_.resize(spans_.size());
+            for (const auto& [offset, size] : spans_)
+                cells_[cellCount_++] = std::string_view(buffer_.data() + start_ + offset, size);
             return Status::Record;
         case CellEnd::Malformed:
             skipRestOfLine();

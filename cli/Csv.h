@@ -45,7 +45,7 @@ public:
 
     // The cells lie in the reader's own buffer, a quoted cell's doubled
     // quotes already undone in place: no cell is copied.
-    std::span<const std::string_view> cells() const { return cells_; }
+    std::span<const std::string_view> cells() const { return {cells_.data(), cellCount_}; }
     // The last record's bytes as they came, without the line end, when they
     // are plain: one line with no quote and no CR, so its cells are the
     // pieces between its commas and none needs quotes. Else empty (a record
@@ -69,6 +69,8 @@ private:
     // start_ (moved to the front) and growing the buffer when the record
     // fills it. False at the end of input.
     bool more();
+    // The buffer's room for input; the slack after it only pads loads.
+    std::size_t room() const;
     // At least n unread bytes at at_, unless the input ends first.
     bool have(std::size_t n) { return end_ - at_ >= n || haveSlow(n); }
     bool haveSlow(std::size_t n);
@@ -96,7 +98,9 @@ private:
     // Each cell of the record being read as its offset from start_ and its
     // length, made views once the record is whole.
     std::vector<std::pair<std::size_t, std::size_t>> spans_;
+    // The record's cells are the first cellCount_; the rest is room kept.
     std::vector<std::string_view> cells_;
+    std::size_t cellCount_ = 0;
     std::string_view plainRecord_;
     std::string problem_;
 };

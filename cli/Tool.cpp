@@ -211,18 +211,19 @@ void Batch::answer(std::span<const std::string_view> cells) {
     }
     for (std::size_t i = 0; i < texts_.size(); ++i)
         texts_[i] = columnOf_[i] == kNoColumn ? std::string_view() : cells[columnOf_[i]];
-    try {
-        const kv::Result result = calc->run(fields_);
+    const kv::Calculation::Outcome outcome = calc->runUnthrown(fields_);
+    if (outcome.failed) {
+        buffer_ += ',';
+        appendCsvCell(buffer_, outcome.boxText);
+        buffer_ += ",,\n";
+    } else {
+        const kv::Result& result = outcome.result;
         appendCsvCell(buffer_, result.text);
         buffer_ += ",,";
         buffer_ += kv::stateText(result.state);
         buffer_ += ',';
         appendCsvCell(buffer_, kv::cvText(result.kv, separator_));
         buffer_ += '\n';
-    } catch (const kv::ECalcError& error) {
-        buffer_ += ',';
-        appendCsvCell(buffer_, kv::boxText(error));
-        buffer_ += ",,\n";
     }
     endWithLpae();
 }
