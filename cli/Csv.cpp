@@ -222,12 +222,9 @@ bool CsvReader::readPlainLine() {
         std::string_view* const out = cells_.data();
         const char* const p = data + at;
         LineBytes found = classify16(p);
-        if (const std::size_t left = end_ - at; left < 16) {
-            const unsigned inInput = (1u << left) - 1;
-            found.lf &= inInput;
-            found.comma &= inInput;
-            found.other &= inInput;
-        }
+        // An LF past the input is none; the other bytes count only before
+        // the LF.
+        if (const std::size_t left = end_ - at; left < 16) found.lf &= (1u << left) - 1;
         const unsigned beforeLf = found.lf != 0 ? (found.lf & (0u - found.lf)) - 1 : 0xFFFFu;
         if ((found.other & beforeLf) != 0) break;
         for (unsigned commas = found.comma & beforeLf; commas != 0; commas &= commas - 1) {

@@ -105,6 +105,32 @@ TEST(CsvReader, WellFormedInput) {
     for (const auto& row : rows) expectReads(row);
 }
 
+// A plain line is split sixteen bytes at a time: a comma, a quote, a CR or
+// an LF at each place in those sixteen, and lines that start at each place
+// of a block, read as the byte-by-byte reading reads them.
+TEST(CsvReader, LinesSplitAlikeWhereverTheirBytesFall) {
+    std::string input, expected;
+    std::size_t line = 0;
+    // A line that is only its line end is blank: counted, but no record.
+    const auto add = [&](const std::string& text, const std::string& cells) {
+        input += text;
+        ++line;
+        if (text.find_first_not_of("\r\n") == std::string::npos) return;
+        (expected += expected.empty() ? "" : " ") += std::to_string(line) + ":[" + cells + "]";
+    };
+    for (std::size_t n = 0; n < 40; ++n) {
+        const std::string a(n, 'a');
+        add(a + ",b\n", a + "|b");
+        add(a + ",\"c,d\"\n", a + "|c,d");
+        add(a + "\rz,e\n", a + "\\rz|e");
+        add(a + "\r\n", a);
+        add(std::string(n, ',') + "\n", std::string(n, '|'));
+    }
+    input += std::string(33, 'f');
+    expected += " " + std::to_string(++line) + ":[" + std::string(33, 'f') + "]";
+    expectReads({"every place", input, expected});
+}
+
 TEST(CsvReader, MalformedRecordsAreSkippedToTheEndOfTheirLine) {
     const ReadCase rows[] = {
         {"quote inside an unquoted cell", "a,b\"c,d\ne,f\n", "1:malformed 2:[e|f]"},
