@@ -1,6 +1,7 @@
 #include "Calculations.h"
 
 #include <array>
+#include <cstdint>
 
 #include "ResultFormat.h"
 
@@ -28,6 +29,23 @@ const std::array<Calculation, 8> kCalculations{{
     {"ogrqt", "superheated steam, old formula", ogrqtInputs, ogrqt},
     {"ngrqt", "superheated steam, new formula", ngrqtInputs, ngrqt},
 }};
+
+// A text of at most seven bytes as one integer: its bytes in order after its
+// length, so that two texts are equal exactly when their integers are, and
+// a look-up compares one word per code. 0 for a longer text (or an empty
+// one), which no code is.
+std::uint64_t packedCode(std::string_view text) {
+    if (text.size() > 7) return 0;
+    std::uint64_t packed = text.size();
+    for (const char c : text) packed = packed << 8 | static_cast<unsigned char>(c);
+    return packed;
+}
+
+const std::array<std::uint64_t, kCalculations.size()> kPackedCodes = [] {
+    std::array<std::uint64_t, kCalculations.size()> packed{};
+    for (std::size_t i = 0; i < packed.size(); ++i) packed[i] = packedCode(kCalculations[i].code);
+    return packed;
+}();
 
 }  // namespace
 
@@ -58,11 +76,11 @@ Calculation::Outcome Calculation::runUnthrown(const Fields& f) const {
 std::span<const Calculation> calculations() { return kCalculations; }
 
 const Calculation* findCalculation(std::string_view code) {
-    // The codes are four or five bytes and differ in their first two; a
-    // batch looks one up on every row.
-    if (code.size() < 2) return nullptr;
-    for (const Calculation& c : kCalculations)
-        if (c.code[0] == code[0] && c.code[1] == code[1] && c.code == code) return &c;
+    // A batch looks a code up on every row.
+    const std::uint64_t packed = packedCode(code);
+    if (packed == 0) return nullptr;
+    for (std::size_t i = 0; i < kPackedCodes.size(); ++i)
+        if (kPackedCodes[i] == packed) return &kCalculations[i];
     return nullptr;
 }
 

@@ -284,6 +284,16 @@ CsvReader::Status CsvReader::next() {
     }
 }
 
+char* detail::writeQuoted(char* out, std::string_view cell) {
+    *out++ = '"';
+    for (const char c : cell) {
+        if (c == '"') *out++ = '"';
+        *out++ = c;
+    }
+    *out++ = '"';
+    return out;
+}
+
 void detail::appendQuoted(std::string& out, std::string_view cell) {
     out.push_back('"');
     for (const char c : cell) {

@@ -113,18 +113,34 @@ inline constexpr auto kNeedsQuotes = [] {
     for (const unsigned char c : {',', '"', '\r', '\n'}) table[c] = true;
     return table;
 }();
+inline bool isPlainCell(std::string_view cell) {
+    bool plain = true;
+    for (const char c : cell) plain &= !kNeedsQuotes[static_cast<unsigned char>(c)];
+    return plain;
+}
 void appendQuoted(std::string& out, std::string_view cell);
+char* writeQuoted(char* out, std::string_view cell);
 }  // namespace detail
 
 // Appends one cell, quoted only when it holds a comma, quote, CR or LF.
 inline void appendCsvCell(std::string& out, std::string_view cell) {
-    bool plain = true;
-    for (const char c : cell) plain &= !detail::kNeedsQuotes[static_cast<unsigned char>(c)];
-    if (plain) {
+    if (detail::isPlainCell(cell)) {
         out.append(cell);
     } else {
         detail::appendQuoted(out, cell);
     }
+}
+
+// The most bytes a cell of `size` bytes takes written: every byte a quote,
+// doubled, and the quotes around.
+constexpr std::size_t csvCellRoom(std::size_t size) { return 2 * size + 2; }
+
+// Writes one cell at `out` as appendCsvCell appends it, in at most
+// csvCellRoom(cell.size()) bytes; returns where it ends.
+inline char* writeCsvCell(char* out, std::string_view cell) {
+    if (!detail::isPlainCell(cell)) return detail::writeQuoted(out, cell);
+    for (const char c : cell) *out++ = c;
+    return out;
 }
 
 // Appends each cell and a comma after it, as appendCsvCell would. A record
@@ -134,7 +150,7 @@ inline void appendCsvCellsWithCommas(std::string& out, std::span<const std::stri
     bool plain = true;
     for (const std::string_view cell : cells) {
         size += cell.size() + 1;
-        for (const char c : cell) plain &= !detail::kNeedsQuotes[static_cast<unsigned char>(c)];
+        plain &= detail::isPlainCell(cell);
     }
     if (!plain) {
         for (const std::string_view cell : cells) {

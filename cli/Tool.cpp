@@ -1,7 +1,10 @@
 #include "Tool.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Calculations.h"
 #include "Csv.h"
@@ -138,8 +141,12 @@ private:
     std::size_t codeColumn_ = kNoColumn;
     std::array<std::size_t, kToolSuffixes.size()> columnOf_{};
     const std::string_view* row_ = nullptr;
-    // The row's texts of the eight's fields, read in place.
+    // The row's texts of the eight's fields, read in place; a field with no
+    // column keeps its empty text.
     kv::FieldTexts texts_;
+    // Each of the eight's fields that has a column: its index in texts_ and
+    // its column.
+    std::vector<std::pair<std::size_t, std::size_t>> fieldColumns_;
     kv::Fields fields_;
     iec::FieldReader iecFields_;
     bool lpaeColumn_ = false;  // the header has tp: every row gets an lpae cell
@@ -182,23 +189,29 @@ bool Batch::readHeader() {
         appendCsvCell(buffer_, name);
         buffer_ += ',';
     }
+    // The eight's fields come first among the tool's.
+    for (std::size_t i = 0; i < texts_.size(); ++i)
+        if (columnOf_[i] != kNoColumn) fieldColumns_.emplace_back(i, columnOf_[i]);
     lpaeColumn_ = columnOf_[toolFieldIndex("tp")] != kNoColumn;
     buffer_ += lpaeColumn_ ? "result,error,state,cv,lpae\n" : "result,error,state,cv\n";
     return true;
 }
 
 void Batch::answer(std::span<const std::string_view> cells) {
-    // A plain record's cells, each with its comma, are its own bytes.
-    if (const std::string_view plain = reader_.plainRecord(); !plain.empty()) {
+    // A plain record's cells, each with its comma, are its own bytes: they
+    // are copied with the answer, when it is a result.
+    const std::string_view plain = reader_.plainRecord();
+    if (plain.empty()) appendCsvCellsWithCommas(buffer_, cells);
+    const auto copyPlain = [this, plain] {
+        if (plain.empty()) return;
         buffer_ += plain;
         buffer_ += ',';
-    } else {
-        appendCsvCellsWithCommas(buffer_, cells);
-    }
+    };
     const std::string_view code = cells[codeColumn_];
     row_ = cells.data();
     const kv::Calculation* calc = kv::findCalculation(code);
     if (!calc) {
+        copyPlain();
         if (const IecCode* sizing = findIecCode(code)) {
             appendIecAnswer(buffer_, *sizing, iecFields_, separator_, lpaeColumn_);
             return;
@@ -209,23 +222,39 @@ void Batch::answer(std::span<const std::string_view> cells) {
         endWithLpae();
         return;
     }
-    for (std::size_t i = 0; i < texts_.size(); ++i)
-        texts_[i] = columnOf_[i] == kNoColumn ? std::string_view() : cells[columnOf_[i]];
+    for (const auto& [index, column] : fieldColumns_) texts_[index] = cells[column];
     const kv::Calculation::Outcome outcome = calc->runUnthrown(fields_);
     if (outcome.failed) {
+        copyPlain();
         buffer_ += ',';
         appendCsvCell(buffer_, outcome.boxText);
         buffer_ += ",,\n";
-    } else {
-        const kv::Result& result = outcome.result;
-        appendCsvCell(buffer_, result.text);
-        buffer_ += ",,";
-        buffer_ += kv::stateText(result.state);
-        buffer_ += ',';
-        appendCsvCell(buffer_, kv::cvText(result.kv, separator_));
-        buffer_ += '\n';
+        endWithLpae();
+        return;
     }
-    endWithLpae();
+    // The record and "result,,state,cv" written in one go, in room made for
+    // their longest: the same bytes as appending them one by one.
+    const kv::Result& result = outcome.result;
+    const std::string cv = kv::cvText(result.kv, separator_);
+    const std::string_view state = kv::stateText(result.state);
+    const std::size_t at = buffer_.size();
+    buffer_.resize(at + plain.size() + csvCellRoom(result.text.size()) + state.size() + csvCellRoom(cv.size()) + 7);
+    char* p = buffer_.data() + at;
+    if (!plain.empty()) {
+        std::memcpy(p, plain.data(), plain.size());
+        p += plain.size();
+        *p++ = ',';
+    }
+    p = writeCsvCell(p, result.text);
+    *p++ = ',';
+    *p++ = ',';
+    std::memcpy(p, state.data(), state.size());
+    p += state.size();
+    *p++ = ',';
+    p = writeCsvCell(p, cv);
+    if (lpaeColumn_) *p++ = ',';  // the textbook rows have no noise
+    *p++ = '\n';
+    buffer_.resize(static_cast<std::size_t>(p - buffer_.data()));
 }
 
 int Batch::run() {
