@@ -136,14 +136,16 @@ void CsvReader::shrinkAfterLongRecord() {
         buffer_.resize(bufferSize_ + kSlack);
         buffer_.shrink_to_fit();
     }
-    if (spans_.capacity() > kKeptCells || cells_.size() > kKeptCells) {
+    if (spans_.capacity() > kKeptCells || cells_.size() > kKeptCells || starts_.size() > kKeptCells) {
         std::vector<std::pair<std::size_t, std::size_t>>().swap(spans_);
         std::vector<std::string_view>().swap(cells_);
+        std::vector<std::size_t>().swap(starts_);
     }
 }
 
 std::size_t CsvReader::keptCapacity() const {
-    return buffer_.capacity() + spans_.capacity() * sizeof(spans_[0]) + cells_.capacity() * sizeof(cells_[0]);
+    return buffer_.capacity() + spans_.capacity() * sizeof(spans_[0]) + cells_.capacity() * sizeof(cells_[0]) +
+           starts_.capacity() * sizeof(starts_[0]);
 }
 
 // From the opening quote to the end of the cell: text up to the closing
@@ -207,41 +209,49 @@ CsvReader::CellEnd CsvReader::readPlainCell(std::size_t& stop) {
     }
 }
 
-// Most records are one line of plain cells, whole in the buffer: split at
-// its commas sixteen bytes at a time, the bytes from the first LF on and
-// those past the input left out. False, with nothing read, for any other
-// record: one with a quote or CR before its LF, or whose LF is not yet in.
+// Most records are one line of plain cells, whole in the buffer: its commas
+// found sixteen bytes at a time, the bytes from the first LF on and those
+// past the input left out, and only where each cell starts kept. False,
+// with nothing read, for any other record: one with a quote or CR before
+// its LF, or whose LF is not yet in.
 bool CsvReader::readPlainLine() {
     const char* const data = buffer_.data();
-    const char* cell = data + at_;
-    std::size_t count = 0;
+    std::size_t count = 1;  // cells begun; the first starts the line
     for (std::size_t at = at_; at < end_; at += 16) {
-        // Room for the sixteen bytes' cells and the last one, so that each
-        // is stored without a check.
-        if (cells_.size() < count + 17) cells_.resize(std::max(cells_.size() * 2, count + 17));
-        std::string_view* const out = cells_.data();
-        const char* const p = data + at;
-        LineBytes found = classify16(p);
+        // Room for the sixteen bytes' cells and the end, so that each is
+        // stored without a check.
+        if (starts_.size() < count + 17) starts_.resize(std::max(starts_.size() * 2, count + 17));
+        std::size_t* const out = starts_.data();
+        LineBytes found = classify16(data + at);
         // An LF past the input is none; the other bytes count only before
         // the LF.
         if (const std::size_t left = end_ - at; left < 16) found.lf &= (1u << left) - 1;
         const unsigned beforeLf = found.lf != 0 ? (found.lf & (0u - found.lf)) - 1 : 0xFFFFu;
-        if ((found.other & beforeLf) != 0) break;
-        for (unsigned commas = found.comma & beforeLf; commas != 0; commas &= commas - 1) {
-            const char* const comma = p + std::countr_zero(commas);
-            out[count++] = std::string_view(cell, static_cast<std::size_t>(comma - cell));
-            cell = comma + 1;
-        }
+        if ((found.other & beforeLf) != 0) return false;
+        // A comma at byte i of the sixteen starts a cell at byte i + 1.
+        const std::size_t next = at - at_ + 1;
+        for (unsigned commas = found.comma & beforeLf; commas != 0; commas &= commas - 1)
+            out[count++] = next + static_cast<std::size_t>(std::countr_zero(commas));
         if (found.lf == 0) continue;
-        const char* const lf = p + std::countr_zero(found.lf);
-        out[count++] = std::string_view(cell, static_cast<std::size_t>(lf - cell));
+        const std::size_t length = next - 1 + static_cast<std::size_t>(std::countr_zero(found.lf));
+        out[0] = 0;
+        out[count] = length + 1;  // where a cell after the last would start
         cellCount_ = count;
-        plainRecord_ = std::string_view(data + at_, static_cast<std::size_t>(lf - (data + at_)));
-        at_ = static_cast<std::size_t>(lf - data) + 1;
+        plainRecord_ = std::string_view(data + at_, length);
+        at_ += length + 1;
         ++lineNo_;
         return true;
     }
     return false;
+}
+
+std::span<const std::string_view> CsvReader::cells() const {
+    if (!plainRecord_.empty() && !plainCellsMade_) {
+        if (cells_.size() < cellCount_) cells_.resize(cellCount_);
+        for (std::size_t i = 0; i < cellCount_; ++i) cells_[i] = cell(i);
+        plainCellsMade_ = true;
+    }
+    return {cells_.data(), cellCount_};
 }
 
 CsvReader::Status CsvReader::next() {
@@ -253,6 +263,7 @@ CsvReader::Status CsvReader::next() {
     spans_.clear();
     cellCount_ = 0;
     plainRecord_ = {};
+    plainCellsMade_ = false;
     if (!skipBlankLines()) return Status::End;
     recordLine_ = lineNo_;
     if (readPlainLine()) return Status::Record;

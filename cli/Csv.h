@@ -45,7 +45,14 @@ public:
 
     // The cells lie in the reader's own buffer, a quoted cell's doubled
     // quotes already undone in place: no cell is copied.
-    std::span<const std::string_view> cells() const { return {cells_.data(), cellCount_}; }
+    std::span<const std::string_view> cells() const;
+    // The same cells one at a time, i below cellCount(): a plain record's
+    // are not made into a table unless cells() asks for it.
+    std::size_t cellCount() const { return cellCount_; }
+    std::string_view cell(std::size_t i) const {
+        if (plainRecord_.empty()) return cells_[i];
+        return std::string_view(plainRecord_.data() + starts_[i], starts_[i + 1] - 1 - starts_[i]);
+    }
     // The last record's bytes as they came, without the line end, when they
     // are plain: one line with no quote and no CR, so its cells are the
     // pieces between its commas and none needs quotes. Else empty (a record
@@ -99,8 +106,13 @@ private:
     // length, made views once the record is whole.
     std::vector<std::pair<std::size_t, std::size_t>> spans_;
     // The record's cells are the first cellCount_; the rest is room kept.
-    std::vector<std::string_view> cells_;
+    // A plain record's are made from starts_ when asked for.
+    mutable std::vector<std::string_view> cells_;
+    mutable bool plainCellsMade_ = false;
     std::size_t cellCount_ = 0;
+    // A plain record's cells: where each starts in it, then where one after
+    // the last would (its length and one).
+    std::vector<std::size_t> starts_;
     std::string_view plainRecord_;
     std::string problem_;
 };

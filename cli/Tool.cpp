@@ -111,11 +111,12 @@ private:
     std::string_view field(std::string_view suffix) const {
         const int index = toolFieldIndex(suffix);
         const std::size_t column = index < 0 ? kNoColumn : columnOf_[index];
-        return column == kNoColumn ? std::string_view() : row_[column];
+        return column == kNoColumn ? std::string_view() : reader_.cell(column);
     }
 
     bool readHeader();
-    void answer(std::span<const std::string_view> cells);
+    // The row just read, its cells as many as the header's.
+    void answer();
     void report(std::size_t line, std::string_view message) {
         err_ << "kvcalc-cli: " << inputName_ << ": line " << line << ": " << message << '\n';
     }
@@ -140,7 +141,6 @@ private:
     std::size_t columns_ = 0;
     std::size_t codeColumn_ = kNoColumn;
     std::array<std::size_t, kToolSuffixes.size()> columnOf_{};
-    const std::string_view* row_ = nullptr;
     // The row's texts of the eight's fields, read in place; a field with no
     // column keeps its empty text.
     kv::FieldTexts texts_;
@@ -197,18 +197,17 @@ bool Batch::readHeader() {
     return true;
 }
 
-void Batch::answer(std::span<const std::string_view> cells) {
+void Batch::answer() {
     // A plain record's cells, each with its comma, are its own bytes: they
     // are copied with the answer, when it is a result.
     const std::string_view plain = reader_.plainRecord();
-    if (plain.empty()) appendCsvCellsWithCommas(buffer_, cells);
+    if (plain.empty()) appendCsvCellsWithCommas(buffer_, reader_.cells());
     const auto copyPlain = [this, plain] {
         if (plain.empty()) return;
         buffer_ += plain;
         buffer_ += ',';
     };
-    const std::string_view code = cells[codeColumn_];
-    row_ = cells.data();
+    const std::string_view code = reader_.cell(codeColumn_);
     const kv::Calculation* calc = kv::findCalculation(code);
     if (!calc) {
         copyPlain();
@@ -222,7 +221,7 @@ void Batch::answer(std::span<const std::string_view> cells) {
         endWithLpae();
         return;
     }
-    for (const auto& [index, column] : fieldColumns_) texts_[index] = cells[column];
+    for (const auto& [index, column] : fieldColumns_) texts_[index] = reader_.cell(column);
     const kv::Calculation::Outcome outcome = calc->runUnthrown(fields_);
     if (outcome.failed) {
         copyPlain();
@@ -272,14 +271,13 @@ int Batch::run() {
                 malformed = true;
                 continue;
             }
-            const auto cells = reader_.cells();
-            if (cells.size() != columns_) {
-                report(reader_.line(), "the row has " + std::to_string(cells.size()) + " cells, the header " +
+            if (const std::size_t cells = reader_.cellCount(); cells != columns_) {
+                report(reader_.line(), "the row has " + std::to_string(cells) + " cells, the header " +
                                            std::to_string(columns_) + "; row skipped");
                 malformed = true;
                 continue;
             }
-            answer(cells);
+            answer();
             flushIfFull();
         }
         flush();

@@ -35,11 +35,14 @@ std::string readAll(const std::string& input, std::size_t bufferSize) {
                 EXPECT_EQ(plain, joined) << "line " << reader.line();
                 EXPECT_EQ(plain.find_first_of("\"\r\n"), std::string_view::npos) << "line " << reader.line();
             }
+            // The cells one at a time, as the batch reads them; cells() has
+            // them as a table.
+            EXPECT_EQ(reader.cellCount(), reader.cells().size()) << "line " << reader.line();
             text += '[';
-            bool first = true;
-            for (const std::string_view cell : reader.cells()) {
-                if (!first) text += '|';
-                first = false;
+            for (std::size_t i = 0; i < reader.cellCount(); ++i) {
+                if (i > 0) text += '|';
+                const std::string_view cell = reader.cell(i);
+                EXPECT_EQ(cell, reader.cells()[i]) << "line " << reader.line() << ", cell " << i;
                 for (const char c : cell) {
                     if (c == '\n')
                         text += "\\n";
