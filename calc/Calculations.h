@@ -150,7 +150,7 @@ float CalcDeltaPc(const Fields& f);
 // choked flow, with ΔP in bar and P1 in kPa as typed; the factor 1.63 / FL
 // is rounded to single before it multiplies the root. Inline, so that its
 // operands stay in the formula's registers.
-inline float CalcY(float deltaP, float fl, float p1) {
+[[gnu::always_inline]] inline float CalcY(float deltaP, float fl, float p1) {
     const float a = single(div(k1_63, fl));
     const Extended ratio = div(deltaP, bar(p1));
     return single(mul(root(ratio), a));
