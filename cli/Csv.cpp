@@ -122,6 +122,9 @@ bool CsvReader::skipBlankLines() {
     for (;;) {
         start_ = at_;
         if (!have(1)) return false;
+        // Most records start at once, with no line end to look at.
+        const char c = buffer_[at_];
+        if (c != '\n' && c != '\r') return true;
         if (!takeLineEnd()) return true;
     }
 }
@@ -259,7 +262,10 @@ CsvReader::Status CsvReader::next() {
         started_ = true;
         if (have(3) && std::memcmp(buffer_.data() + at_, "\xEF\xBB\xBF", 3) == 0) at_ += 3;
     }
-    shrinkAfterLongRecord();
+    // Only after a long or wide record is there anything to let go.
+    if (room() > bufferSize_ || spans_.capacity() > kKeptCells || cells_.size() > kKeptCells ||
+        starts_.size() > kKeptCells)
+        shrinkAfterLongRecord();
     spans_.clear();
     cellCount_ = 0;
     plainRecord_ = {};
