@@ -4,7 +4,8 @@
 // Pipeline: field texts -> StrToFloat -> the page's formula -> single ->
 // FormatResult. A calculation reads each field through the caller's reader at
 // the step that names it, in the order that decides which error the user
-// sees; the first failure throws and nothing later is read.
+// sees; the first failure throws and nothing later is read (runUnthrown
+// hands the same failure back instead, for a batch of rows).
 //
 // So a field is read again wherever a formula uses it once more (P1 and P2
 // in most gas and steam formulas, P1 and Pv in CalcDeltaPc, FL and P1 for
