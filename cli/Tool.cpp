@@ -1,7 +1,6 @@
 #include "Tool.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -240,15 +239,13 @@ void Batch::answer() {
     buffer_.resize(at + plain.size() + csvCellRoom(result.text.size()) + state.size() + csvCellRoom(cv.size()) + 7);
     char* p = buffer_.data() + at;
     if (!plain.empty()) {
-        std::memcpy(p, plain.data(), plain.size());
-        p += plain.size();
+        p = std::copy(plain.begin(), plain.end(), p);
         *p++ = ',';
     }
     p = writeCsvCell(p, result.text);
     *p++ = ',';
     *p++ = ',';
-    std::memcpy(p, state.data(), state.size());
-    p += state.size();
+    p = std::copy(state.begin(), state.end(), p);  // empty where the formula decides none
     *p++ = ',';
     p = writeCsvCell(p, cv);
     if (lpaeColumn_) *p++ = ',';  // the textbook rows have no noise
