@@ -1,6 +1,7 @@
 #include "Calculations.h"
 
 #include <array>
+#include <cstdint>
 
 #include "ResultFormat.h"
 
@@ -29,9 +30,31 @@ const std::array<Calculation, 8> kCalculations{{
     {"ngrqt", "superheated steam, new formula", ngrqtInputs, ngrqt},
 }};
 
+// A text of at most seven bytes as one integer: its bytes in order after its
+// length, so that two texts are equal exactly when their integers are, and
+// a look-up compares one word per code. 0 for a longer text (or an empty
+// one), which no code is.
+std::uint64_t packedCode(std::string_view text) {
+    if (text.size() > 7) return 0;
+    std::uint64_t packed = text.size();
+    for (const char c : text) packed = packed << 8 | static_cast<unsigned char>(c);
+    return packed;
+}
+
+const std::array<std::uint64_t, kCalculations.size()> kPackedCodes = [] {
+    std::array<std::uint64_t, kCalculations.size()> packed{};
+    for (std::size_t i = 0; i < packed.size(); ++i) packed[i] = packedCode(kCalculations[i].code);
+    return packed;
+}();
+
 }  // namespace
 
-Extended Fields::readThroughReader(std::string_view suffix) const { return StrToFloat(reader_(suffix), separator_); }
+// After a failure in a trap nothing is read: the reader sees the reads that
+// run makes before it throws, and no more.
+Extended Fields::readThroughReader(std::string_view suffix) const {
+    if (trappedFailure()) return 0;
+    return StrToFloat(reader_(suffix), separator_);
+}
 
 Result Calculation::run(const Fields& f) const {
     const Fields::Run run(f);
@@ -39,11 +62,25 @@ Result Calculation::run(const Fields& f) const {
     return {answer.kv, answer.state, FormatResult(answer.kv, f.separator())};
 }
 
+Calculation::Outcome Calculation::runUnthrown(const Fields& f) const {
+    KvAndState answer;
+    {
+        const FailureTrap trap;
+        const Fields::Run run(f);
+        answer = formula(f);
+        if (trap.failed()) return {true, {}, trap.boxText()};
+    }
+    return {false, {answer.kv, answer.state, FormatResult(answer.kv, f.separator())}, {}};
+}
+
 std::span<const Calculation> calculations() { return kCalculations; }
 
 const Calculation* findCalculation(std::string_view code) {
-    for (const Calculation& c : kCalculations)
-        if (c.code == code) return &c;
+    // A batch looks a code up on every row.
+    const std::uint64_t packed = packedCode(code);
+    if (packed == 0) return nullptr;
+    for (std::size_t i = 0; i < kPackedCodes.size(); ++i)
+        if (kPackedCodes[i] == packed) return &kCalculations[i];
     return nullptr;
 }
 

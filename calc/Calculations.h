@@ -4,7 +4,8 @@
 // Pipeline: field texts -> StrToFloat -> the page's formula -> single ->
 // FormatResult. A calculation reads each field through the caller's reader at
 // the step that names it, in the order that decides which error the user
-// sees; the first failure throws and nothing later is read.
+// sees; the first failure throws and nothing later is read (runUnthrown
+// hands the same failure back instead, for a batch of rows).
 //
 // So a field is read again wherever a formula uses it once more (P1 and P2
 // in most gas and steam formulas, P1 and Pv in CalcDeltaPc, FL and P1 for
@@ -91,7 +92,7 @@ public:
     // The texts must outlive the Fields; their changes are seen by later reads.
     Fields(const FieldTexts& texts, char decimalSeparator) : texts_(&texts), separator_(decimalSeparator) {}
 
-    Extended read(FieldName field) const {
+    [[gnu::always_inline]] Extended read(FieldName field) const {
         if (!texts_) return readThroughReader(field.suffix());
         const std::size_t index = field.index();
         const std::uint32_t bit = std::uint32_t{1} << index;
@@ -150,7 +151,7 @@ float CalcDeltaPc(const Fields& f);
 // choked flow, with ΔP in bar and P1 in kPa as typed; the factor 1.63 / FL
 // is rounded to single before it multiplies the root. Inline, so that its
 // operands stay in the formula's registers.
-inline float CalcY(float deltaP, float fl, float p1) {
+[[gnu::always_inline]] inline float CalcY(float deltaP, float fl, float p1) {
     const float a = single(div(k1_63, fl));
     const Extended ratio = div(deltaP, bar(p1));
     return single(mul(root(ratio), a));
@@ -176,6 +177,19 @@ struct Calculation {
 
     // The formula on these fields, its Kv formatted for the result field.
     Result run(const Fields& f) const;
+
+    // What run gives, with its failure handed back instead of thrown: the
+    // same result, or the message box text of the same failure.
+    struct Outcome {
+        bool failed = false;
+        Result result;        // when not failed
+        std::string boxText;  // when failed: boxText of run's exception
+    };
+    // The same reads in the same order as run's, up to its failure; past
+    // it the formula goes on to its end in a FailureTrap, converting texts
+    // in place but asking no reader, so no one can tell. For a batch of
+    // rows, where unwinding each failing one would cost more than its run.
+    Outcome runUnthrown(const Fields& f) const;
 };
 
 // The eight, in page order: olkv nlkv oqkv nqkv obhqt nbhqt ogrqt ngrqt.

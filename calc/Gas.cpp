@@ -1,5 +1,7 @@
 // Gas Kv, old and new formula. Field values stay extended unless a step
 // names single(…).
+// The helpers are always inlined, as the checked operations are
+// (Extended.h): their extended operands would go through memory.
 
 #include "Calculations.h"
 
@@ -8,7 +10,7 @@ namespace {
 
 // kv = QN/380 √(rN(273 + t) / ΔP(P1 + P2)), the normal flow of both gas
 // formulas. It reads Qn, rn, t, then P1 and P2 again.
-float gasNormalFlow(const Fields& f, float deltaP) {
+[[gnu::always_inline]] inline float gasNormalFlow(const Fields& f, float deltaP) {
     const Extended qn380 = div(f.read("qn"), 380);
     const Extended rn = f.read("rn");
     const Extended tRn = mul(add(f.read("t"), 273), rn);

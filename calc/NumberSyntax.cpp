@@ -122,6 +122,10 @@ Extended scale(Extended digits, std::int64_t power) {
 }  // namespace
 
 Extended detail::fullSyntax(std::string_view text, char decimalSeparator) {
+    const auto rejected = [text] {
+        fail(Failure::Convert, text);
+        return Extended{0};
+    };
     const std::size_t end = text.size();
     std::size_t i = 0;
     while (i < end && text[i] == ' ') ++i;
@@ -152,7 +156,7 @@ Extended detail::fullSyntax(std::string_view text, char decimalSeparator) {
             ++i;
         }
     }
-    if (!tookSomething) throw EConvertError(text);
+    if (!tookSomething) return rejected();
 
     std::int64_t exponent = 0;
     if (i < end && (text[i] == 'E' || text[i] == 'e')) {
@@ -170,13 +174,13 @@ Extended detail::fullSyntax(std::string_view text, char decimalSeparator) {
     }
 
     while (i < end && text[i] == ' ') ++i;
-    if (i != end) throw EConvertError(text);
+    if (i != end) return rejected();
 
     // Gathering thousands of digits can overflow before any scaling.
     const Extended gathered = digits.value();
-    if (std::isinf(gathered)) throw EConvertError(text);
+    if (std::isinf(gathered)) return rejected();
     const Extended value = gathered == 0 ? 0 : scale(gathered, exponent - fractionDigits);
-    if (std::isinf(value)) throw EConvertError(text);
+    if (std::isinf(value)) return rejected();
     return negative ? -value : value;
 }
 

@@ -71,7 +71,7 @@ inline bool shortText(std::string_view text, char decimalSeparator, Extended& va
 }
 }  // namespace detail
 
-// Throws EConvertError quoting the whole text.
+// Fails with EConvertError quoting the whole text (fail(), Errors.h).
 inline Extended StrToFloat(std::string_view text, char decimalSeparator) {
     if (Extended value; detail::shortText(text, decimalSeparator, value)) return value;
     return detail::fullSyntax(text, decimalSeparator);

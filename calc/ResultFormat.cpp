@@ -87,24 +87,22 @@ char* writeFixed(bool negative, std::uint64_t hundredths, char separator, char* 
     return p;
 }
 
-// 2^-n: multiplying by it is exact, as ldexp would be, and faster than a
-// division.
-constexpr auto kTwoToMinus = [] {
-    std::array<long double, 64 - 10> t{};
-    long double p = 1;
-    for (long double& v : t) v = p, p /= 2;
+// 10^k for k in [0, 19], exact in 64 bits.
+constexpr auto kPowersOfTen = [] {
+    std::array<std::uint64_t, 20> t{};
+    std::uint64_t p = 1;
+    for (std::uint64_t& v : t) v = p, p *= 10;
     return t;
 }();
 
-// 10^n for the small range the fast path needs, n in [-50, 0].
-long double tenToThe(int n) {
-    static const auto table = [] {
-        std::array<long double, 51> t{};
-        long double p = 1;
-        for (std::size_t i = 0; i < t.size(); ++i, p /= 10) t[i] = p;
-        return t;
-    }();
-    return table[static_cast<std::size_t>(-n)];
+// Whether the fraction below / 2^bits (bits < 54) lies below 1 − 10^−k,
+// k >= 1, decided exactly in integers: (2^bits − below)·10^k > 2^bits. From
+// k = 20 on, 10^k alone exceeds 2^bits.
+bool belowOneLess(std::uint64_t below, int bits, int k) {
+    if (k >= 20) return true;
+    const std::uint64_t whole = std::uint64_t{1} << bits;
+    const unsigned __int128 gap = whole - below;
+    return gap * kPowersOfTen[static_cast<std::size_t>(k)] > whole;
 }
 
 // Below 10^13 the 18th significant digit lies below the thousandths, so the
@@ -124,14 +122,16 @@ char* fastFixed(float value, char separator, char* end) {
     const std::uint64_t m = (bits & 0x7FFFFF) | 0x800000;
     const int shift = 24 - exponent;
     std::uint64_t thousandths;
-    long double rest;  // the exact fraction of a thousandth left over, in [0, 1)
+    // The exact fraction of a thousandth left over, below / 2^fractionBits.
+    std::uint64_t below = 0;
+    int fractionBits = 0;
     if (shift <= 0) {
         thousandths = (m << -shift) * 1000;
-        rest = 0;
     } else if (shift < 64 - 10) {
         const std::uint64_t scaled = m * 1000;  // below 2^34
         thousandths = scaled >> shift;
-        rest = static_cast<long double>(scaled & ((std::uint64_t{1} << shift) - 1)) * kTwoToMinus[shift];
+        below = scaled & ((std::uint64_t{1} << shift) - 1);
+        fractionBits = shift;
     } else {
         return nullptr;
     }
@@ -143,7 +143,8 @@ char* fastFixed(float value, char separator, char* end) {
     // is an integer only at 0, far from any rounding's reach.
     const int scaledLog = exponent * 30103;
     const int upperE = (scaledLog > 0 ? (scaledLog + 99999) / 100000 : -(-scaledLog / 100000)) + 1;
-    if (upperE - 14 >= 0 || rest >= 1 - tenToThe(upperE - 14)) return nullptr;
+    // Clear of the band when the fraction lies below 1 − 10^(upperE − 14).
+    if (upperE - 14 >= 0 || !belowOneLess(below, fractionBits, 14 - upperE)) return nullptr;
     const std::uint64_t hundredths = thousandths / 10 + (thousandths % 10 >= 5);
     return writeFixed(std::signbit(value), hundredths, separator, end);
 }

@@ -1,31 +1,33 @@
 // Saturated and superheated steam Kv, old and new formula. Here the
 // pressures in bar, the flow, the temperature and FL are all singles.
+// The helpers are always inlined, as the checked operations are
+// (Extended.h): their extended operands would go through memory.
 
 #include "Calculations.h"
 
 namespace kv {
 namespace {
 
-Extended cube(Extended y) { return mul(mul(y, y), y); }
+[[gnu::always_inline]] inline Extended cube(Extended y) { return mul(mul(y, y), y); }
 
 // 1/√((P1b + P2b)·ΔP) for saturated steam; the superheat factor over the
 // same root for superheated steam. The factor cannot fail, so forming it
 // before the root changes no error a user sees.
-Extended overRootOfSumDeltaP(Extended factor, float p1b, float p2b, float deltaP) {
+[[gnu::always_inline]] inline Extended overRootOfSumDeltaP(Extended factor, float p1b, float p2b, float deltaP) {
     const Extended r = root(mul(add(p1b, p2b), deltaP));
     return div(factor, r);
 }
 
 // 1/((y − 0.148y³)·(P1b·FLs)), or the superheat factor over the same.
-Extended overChokedTerm(Extended factor, float y, float p1b, float fls) {
+[[gnu::always_inline]] inline Extended overChokedTerm(Extended factor, float y, float p1b, float fls) {
     const Extended term = sub(y, mul(cube(y), k0_148));
     return div(factor, mul(term, mul(p1b, fls)));
 }
 
-Extended superheatFactor(float t) { return add(mul(k0_0013, t), 1); }
+[[gnu::always_inline]] inline Extended superheatFactor(float t) { return add(mul(k0_0013, t), 1); }
 
 // The choked branch's fresh readings of FL, then P1, for CalcY.
-float chokedY(const Fields& f, float deltaP) {
+[[gnu::always_inline]] inline float chokedY(const Fields& f, float deltaP) {
     const float fl = single(f.read("fl"));
     const float p1 = single(f.read("p1"));
     return CalcY(deltaP, fl, p1);
@@ -40,7 +42,7 @@ struct PressuresAndFlow {
     float g;
 };
 
-PressuresAndFlow readPressuresAndFlow(const Fields& f) {
+[[gnu::always_inline]] inline PressuresAndFlow readPressuresAndFlow(const Fields& f) {
     const Extended p1 = f.read("p1");
     const Extended p2 = f.read("p2");
     const float deltaP = single(bar(sub(p1, p2)));

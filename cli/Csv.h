@@ -45,7 +45,14 @@ public:
 
     // The cells lie in the reader's own buffer, a quoted cell's doubled
     // quotes already undone in place: no cell is copied.
-    std::span<const std::string_view> cells() const { return cells_; }
+    std::span<const std::string_view> cells() const;
+    // The same cells one at a time, i below cellCount(): a plain record's
+    // are not made into a table unless cells() asks for it.
+    std::size_t cellCount() const { return cellCount_; }
+    std::string_view cell(std::size_t i) const {
+        if (plainRecord_.empty()) return cells_[i];
+        return std::string_view(plainRecord_.data() + starts_[i], starts_[i + 1] - 1 - starts_[i]);
+    }
     // The last record's bytes as they came, without the line end, when they
     // are plain: one line with no quote and no CR, so its cells are the
     // pieces between its commas and none needs quotes. Else empty (a record
@@ -69,6 +76,8 @@ private:
     // start_ (moved to the front) and growing the buffer when the record
     // fills it. False at the end of input.
     bool more();
+    // The buffer's room for input; the slack after it only pads loads.
+    std::size_t room() const;
     // At least n unread bytes at at_, unless the input ends first.
     bool have(std::size_t n) { return end_ - at_ >= n || haveSlow(n); }
     bool haveSlow(std::size_t n);
@@ -96,7 +105,14 @@ private:
     // Each cell of the record being read as its offset from start_ and its
     // length, made views once the record is whole.
     std::vector<std::pair<std::size_t, std::size_t>> spans_;
-    std::vector<std::string_view> cells_;
+    // The record's cells are the first cellCount_; the rest is room kept.
+    // A plain record's are made from starts_ when asked for.
+    mutable std::vector<std::string_view> cells_;
+    mutable bool plainCellsMade_ = false;
+    std::size_t cellCount_ = 0;
+    // A plain record's cells: where each starts in it, then where one after
+    // the last would (its length and one).
+    std::vector<std::size_t> starts_;
     std::string_view plainRecord_;
     std::string problem_;
 };
@@ -109,18 +125,34 @@ inline constexpr auto kNeedsQuotes = [] {
     for (const unsigned char c : {',', '"', '\r', '\n'}) table[c] = true;
     return table;
 }();
+inline bool isPlainCell(std::string_view cell) {
+    bool plain = true;
+    for (const char c : cell) plain &= !kNeedsQuotes[static_cast<unsigned char>(c)];
+    return plain;
+}
 void appendQuoted(std::string& out, std::string_view cell);
+char* writeQuoted(char* out, std::string_view cell);
 }  // namespace detail
 
 // Appends one cell, quoted only when it holds a comma, quote, CR or LF.
 inline void appendCsvCell(std::string& out, std::string_view cell) {
-    bool plain = true;
-    for (const char c : cell) plain &= !detail::kNeedsQuotes[static_cast<unsigned char>(c)];
-    if (plain) {
+    if (detail::isPlainCell(cell)) {
         out.append(cell);
     } else {
         detail::appendQuoted(out, cell);
     }
+}
+
+// The most bytes a cell of `size` bytes takes written: every byte a quote,
+// doubled, and the quotes around.
+constexpr std::size_t csvCellRoom(std::size_t size) { return 2 * size + 2; }
+
+// Writes one cell at `out` as appendCsvCell appends it, in at most
+// csvCellRoom(cell.size()) bytes; returns where it ends.
+inline char* writeCsvCell(char* out, std::string_view cell) {
+    if (!detail::isPlainCell(cell)) return detail::writeQuoted(out, cell);
+    for (const char c : cell) *out++ = c;
+    return out;
 }
 
 // Appends each cell and a comma after it, as appendCsvCell would. A record
@@ -130,7 +162,7 @@ inline void appendCsvCellsWithCommas(std::string& out, std::span<const std::stri
     bool plain = true;
     for (const std::string_view cell : cells) {
         size += cell.size() + 1;
-        for (const char c : cell) plain &= !detail::kNeedsQuotes[static_cast<unsigned char>(c)];
+        plain &= detail::isPlainCell(cell);
     }
     if (!plain) {
         for (const std::string_view cell : cells) {

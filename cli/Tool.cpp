@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Calculations.h"
 #include "Csv.h"
@@ -108,11 +110,12 @@ private:
     std::string_view field(std::string_view suffix) const {
         const int index = toolFieldIndex(suffix);
         const std::size_t column = index < 0 ? kNoColumn : columnOf_[index];
-        return column == kNoColumn ? std::string_view() : row_[column];
+        return column == kNoColumn ? std::string_view() : reader_.cell(column);
     }
 
     bool readHeader();
-    void answer(std::span<const std::string_view> cells);
+    // The row just read, its cells as many as the header's.
+    void answer();
     void report(std::size_t line, std::string_view message) {
         err_ << "kvcalc-cli: " << inputName_ << ": line " << line << ": " << message << '\n';
     }
@@ -137,9 +140,12 @@ private:
     std::size_t columns_ = 0;
     std::size_t codeColumn_ = kNoColumn;
     std::array<std::size_t, kToolSuffixes.size()> columnOf_{};
-    const std::string_view* row_ = nullptr;
-    // The row's texts of the eight's fields, read in place.
+    // The row's texts of the eight's fields, read in place; a field with no
+    // column keeps its empty text.
     kv::FieldTexts texts_;
+    // Each of the eight's fields that has a column: its index in texts_ and
+    // its column.
+    std::vector<std::pair<std::size_t, std::size_t>> fieldColumns_;
     kv::Fields fields_;
     iec::FieldReader iecFields_;
     bool lpaeColumn_ = false;  // the header has tp: every row gets an lpae cell
@@ -182,23 +188,28 @@ bool Batch::readHeader() {
         appendCsvCell(buffer_, name);
         buffer_ += ',';
     }
+    // The eight's fields come first among the tool's.
+    for (std::size_t i = 0; i < texts_.size(); ++i)
+        if (columnOf_[i] != kNoColumn) fieldColumns_.emplace_back(i, columnOf_[i]);
     lpaeColumn_ = columnOf_[toolFieldIndex("tp")] != kNoColumn;
     buffer_ += lpaeColumn_ ? "result,error,state,cv,lpae\n" : "result,error,state,cv\n";
     return true;
 }
 
-void Batch::answer(std::span<const std::string_view> cells) {
-    // A plain record's cells, each with its comma, are its own bytes.
-    if (const std::string_view plain = reader_.plainRecord(); !plain.empty()) {
+void Batch::answer() {
+    // A plain record's cells, each with its comma, are its own bytes: they
+    // are copied with the answer, when it is a result.
+    const std::string_view plain = reader_.plainRecord();
+    if (plain.empty()) appendCsvCellsWithCommas(buffer_, reader_.cells());
+    const auto copyPlain = [this, plain] {
+        if (plain.empty()) return;
         buffer_ += plain;
         buffer_ += ',';
-    } else {
-        appendCsvCellsWithCommas(buffer_, cells);
-    }
-    const std::string_view code = cells[codeColumn_];
-    row_ = cells.data();
+    };
+    const std::string_view code = reader_.cell(codeColumn_);
     const kv::Calculation* calc = kv::findCalculation(code);
     if (!calc) {
+        copyPlain();
         if (const IecCode* sizing = findIecCode(code)) {
             appendIecAnswer(buffer_, *sizing, iecFields_, separator_, lpaeColumn_);
             return;
@@ -209,22 +220,37 @@ void Batch::answer(std::span<const std::string_view> cells) {
         endWithLpae();
         return;
     }
-    for (std::size_t i = 0; i < texts_.size(); ++i)
-        texts_[i] = columnOf_[i] == kNoColumn ? std::string_view() : cells[columnOf_[i]];
-    try {
-        const kv::Result result = calc->run(fields_);
-        appendCsvCell(buffer_, result.text);
-        buffer_ += ",,";
-        buffer_ += kv::stateText(result.state);
+    for (const auto& [index, column] : fieldColumns_) texts_[index] = reader_.cell(column);
+    const kv::Calculation::Outcome outcome = calc->runUnthrown(fields_);
+    if (outcome.failed) {
+        copyPlain();
         buffer_ += ',';
-        appendCsvCell(buffer_, kv::cvText(result.kv, separator_));
-        buffer_ += '\n';
-    } catch (const kv::ECalcError& error) {
-        buffer_ += ',';
-        appendCsvCell(buffer_, kv::boxText(error));
+        appendCsvCell(buffer_, outcome.boxText);
         buffer_ += ",,\n";
+        endWithLpae();
+        return;
     }
-    endWithLpae();
+    // The record and "result,,state,cv" written in one go, in room made for
+    // their longest: the same bytes as appending them one by one.
+    const kv::Result& result = outcome.result;
+    const std::string cv = kv::cvText(result.kv, separator_);
+    const std::string_view state = kv::stateText(result.state);
+    const std::size_t at = buffer_.size();
+    buffer_.resize(at + plain.size() + csvCellRoom(result.text.size()) + state.size() + csvCellRoom(cv.size()) + 7);
+    char* p = buffer_.data() + at;
+    if (!plain.empty()) {
+        p = std::copy(plain.begin(), plain.end(), p);
+        *p++ = ',';
+    }
+    p = writeCsvCell(p, result.text);
+    *p++ = ',';
+    *p++ = ',';
+    p = std::copy(state.begin(), state.end(), p);  // empty where the formula decides none
+    *p++ = ',';
+    p = writeCsvCell(p, cv);
+    if (lpaeColumn_) *p++ = ',';  // the textbook rows have no noise
+    *p++ = '\n';
+    buffer_.resize(static_cast<std::size_t>(p - buffer_.data()));
 }
 
 int Batch::run() {
@@ -242,14 +268,13 @@ int Batch::run() {
                 malformed = true;
                 continue;
             }
-            const auto cells = reader_.cells();
-            if (cells.size() != columns_) {
-                report(reader_.line(), "the row has " + std::to_string(cells.size()) + " cells, the header " +
+            if (const std::size_t cells = reader_.cellCount(); cells != columns_) {
+                report(reader_.line(), "the row has " + std::to_string(cells) + " cells, the header " +
                                            std::to_string(columns_) + "; row skipped");
                 malformed = true;
                 continue;
             }
-            answer(cells);
+            answer();
             flushIfFull();
         }
         flush();

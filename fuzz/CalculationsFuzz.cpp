@@ -10,7 +10,9 @@
 // conversion error quotes the text that failed. Two properties tie runs
 // together: the same fields in another separator give the same outcome, and
 // a negated FL gives the result of its magnitude (FL enters squared, or in y
-// and in P1·FL, whose signs cancel).
+// and in P1·FL, whose signs cancel). The run without exceptions, through the
+// reader and over the texts in place, gives the same result or the same
+// message, and reads the same fields.
 
 #include <cmath>
 #include <cstddef>
@@ -38,6 +40,8 @@ const char* const kOutcomeNames[] = {"result", "EConvertError", "EZeroDivide", "
 struct Run {
     Outcome outcome = Outcome::Result;
     kv::Result result;
+    std::string box;  // the message box text of a failure
+    std::vector<std::string> reads;
 };
 
 struct Page {
@@ -66,7 +70,9 @@ Run run(const Page& page) {
     const auto& inputs = page.calculation->inputs;
     std::set<std::string_view> read;
     std::string lastText;
+    Run r;
     auto reader = [&](std::string_view suffix) -> std::string {
+        r.reads.emplace_back(suffix);
         for (std::size_t i = 0; i < inputs.size(); ++i) {
             if (inputs[i] == suffix) {
                 read.insert(inputs[i]);
@@ -77,11 +83,11 @@ Run run(const Page& page) {
         finding(page, "read a field that is not an input", std::string(suffix));
     };
 
-    Run r;
     try {
         r.result = page.calculation->run(kv::Fields(reader, page.separator));
     } catch (const kv::EConvertError& e) {
         r.outcome = Outcome::ConvertError;
+        r.box = kv::boxText(e);
         if (e.message() != "'" + lastText + "' is not a valid floating point value")
             finding(page, "conversion error does not quote the text last read", e.message());
         try {
@@ -90,14 +96,17 @@ Run run(const Page& page) {
         } catch (const kv::EConvertError&) {
         }
         return r;
-    } catch (const kv::EZeroDivide&) {
+    } catch (const kv::EZeroDivide& e) {
         r.outcome = Outcome::ZeroDivide;
+        r.box = kv::boxText(e);
         return r;
-    } catch (const kv::EInvalidOp&) {
+    } catch (const kv::EInvalidOp& e) {
         r.outcome = Outcome::InvalidOp;
+        r.box = kv::boxText(e);
         return r;
-    } catch (const kv::EOverflow&) {
+    } catch (const kv::EOverflow& e) {
         r.outcome = Outcome::Overflow;
+        r.box = kv::boxText(e);
         return r;
     } catch (const std::exception& e) {
         finding(page, "unexpected exception", e.what());
@@ -117,6 +126,39 @@ Run run(const Page& page) {
 }
 
 bool sameKv(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// runUnthrown against run's outcome: through the same reader, then over the
+// same texts in place.
+void expectUnthrownSame(const Page& page, const Run& thrown) {
+    const auto& inputs = page.calculation->inputs;
+    std::vector<std::string> reads;
+    auto reader = [&](std::string_view suffix) -> std::string {
+        reads.emplace_back(suffix);
+        for (std::size_t i = 0; i < inputs.size(); ++i)
+            if (inputs[i] == suffix) return page.texts[i];
+        return {};
+    };
+    kv::FieldTexts texts;
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        texts[static_cast<std::size_t>(kv::fieldIndex(inputs[i]))] = page.texts[i];
+    const kv::Calculation::Outcome outcomes[] = {
+        page.calculation->runUnthrown(kv::Fields(reader, page.separator)),
+        page.calculation->runUnthrown(kv::Fields(texts, page.separator)),
+    };
+    if (reads != thrown.reads) finding(page, "the run without exceptions reads other fields");
+    for (const kv::Calculation::Outcome& outcome : outcomes) {
+        if (outcome.failed != (thrown.outcome != Outcome::Result))
+            finding(page, "the run without exceptions fails where run does not, or the other way",
+                outcome.failed ? outcome.boxText : outcome.result.text);
+        if (outcome.failed && outcome.boxText != thrown.box)
+            finding(
+                page, "the run without exceptions gives another message", outcome.boxText + " against " + thrown.box);
+        if (!outcome.failed &&
+            (!sameKv(outcome.result.kv, thrown.result.kv) || outcome.result.state != thrown.result.state ||
+                outcome.result.text != thrown.result.text))
+            finding(page, "the run without exceptions gives another result", outcome.result.text);
+    }
+}
 
 void expectSame(const Page& page, const Run& a, const Run& b, const char* what, char otherSeparator) {
     if (a.outcome != b.outcome)
@@ -161,6 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Run first = run(page);
     expectSame(page, first, run(page), "a second run differs", page.separator);
+    expectUnthrownSame(page, first);
 
     for (char other : kSeparators) {
         bool unused = other != page.separator;

@@ -82,6 +82,37 @@ TEST(Errors, BoxTextAddsAFullStop) {
     EXPECT_EQ(boxText(EOverflow()), "Floating point overflow.");
 }
 
+// In a trap each failure is kept as its exception's box text, the first of
+// several only; the innermost of nested traps catches, and once every trap
+// is closed failures throw again.
+TEST(Errors, ATrapKeepsTheFirstFailureAsItsBoxText) {
+    const struct {
+        const char* name;
+        std::function<void()> fails;
+        std::string box;
+    } rows[] = {
+        {"conversion", [] { StrToFloat("1,5", '.'); }, boxText(EConvertError("1,5"))},
+        {"zero divide", [] { div(1, 0); }, boxText(EZeroDivide())},
+        {"invalid", [] { root(-1); }, boxText(EInvalidOp())},
+        {"overflow", [] { single(1e39L); }, boxText(EOverflow())},
+        {"the first of two", [] { div(0, 0), StrToFloat("x", '.'); }, boxText(EInvalidOp())},
+    };
+    for (const auto& row : rows) {
+        const FailureTrap outer;
+        {
+            const FailureTrap inner;
+            EXPECT_FALSE(trappedFailure()) << row.name;
+            row.fails();
+            EXPECT_TRUE(inner.failed()) << row.name;
+            EXPECT_TRUE(trappedFailure()) << row.name;
+            EXPECT_EQ(inner.boxText(), row.box) << row.name;
+        }
+        EXPECT_FALSE(outer.failed()) << row.name;
+        EXPECT_FALSE(trappedFailure()) << row.name;
+    }
+    EXPECT_THROW(div(1, 0), EZeroDivide);
+}
+
 TEST(Cv, IsKvTimesTheFactorFormattedLikeTheResult) {
     EXPECT_EQ(cvText(17.677669f, '.'), "20.44");
     EXPECT_EQ(cvText(-17.677669f, ','), "-20,44");

@@ -80,6 +80,18 @@ inline void expectResult(const ResultRow& row) {
     const Result again = calc->run(Fields(texts, '.'));
     EXPECT_EQ(again.text, row.expected) << "texts in place";
     EXPECT_EQ(again.state, row.state) << "texts in place";
+    // Without exceptions: the same result, and the trap it ran in is gone.
+    for (const bool inPlace : {false, true}) {
+        PageTexts unthrownPage{row.texts, {}};
+        const Calculation::Outcome outcome = calc->runUnthrown(inPlace ? Fields(texts, '.') : unthrownPage.fields());
+        EXPECT_FALSE(outcome.failed) << "unthrown, in place " << inPlace << ": " << outcome.boxText;
+        EXPECT_EQ(outcome.result.text, row.expected) << "unthrown, in place " << inPlace;
+        EXPECT_EQ(outcome.result.state, row.state) << "unthrown, in place " << inPlace;
+        if (!inPlace) {
+            EXPECT_EQ(unthrownPage.reads, page.reads) << "unthrown";
+        }
+    }
+    EXPECT_THROW(StrToFloat("x", '.'), EConvertError) << "a failure after runUnthrown is thrown again";
 }
 
 inline void expectError(const ErrorRow& row) {
@@ -102,6 +114,17 @@ inline void expectError(const ErrorRow& row) {
     } catch (const ECalcError& e) {
         EXPECT_EQ(boxText(e), row.box) << "texts in place";
     }
+    // Without exceptions: the same failure, with no read after it, whether
+    // the formula goes on past it through a reader or over texts in place.
+    PageTexts unthrownPage{row.texts, {}};
+    const Calculation::Outcome outcome = calc->runUnthrown(unthrownPage.fields());
+    EXPECT_TRUE(outcome.failed) << "unthrown: got \"" << outcome.result.text << "\"";
+    EXPECT_EQ(outcome.boxText, row.box) << "unthrown";
+    EXPECT_EQ(unthrownPage.reads, page.reads) << "unthrown";
+    const Calculation::Outcome inPlaceOutcome = calc->runUnthrown(Fields(texts, '.'));
+    EXPECT_TRUE(inPlaceOutcome.failed) << "unthrown, texts in place";
+    EXPECT_EQ(inPlaceOutcome.boxText, row.box) << "unthrown, texts in place";
+    EXPECT_THROW(StrToFloat("x", '.'), EConvertError) << "a failure after runUnthrown is thrown again";
 }
 
 // A page's whole sequence of reads, second readings included.

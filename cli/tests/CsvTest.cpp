@@ -35,11 +35,14 @@ std::string readAll(const std::string& input, std::size_t bufferSize) {
                 EXPECT_EQ(plain, joined) << "line " << reader.line();
                 EXPECT_EQ(plain.find_first_of("\"\r\n"), std::string_view::npos) << "line " << reader.line();
             }
+            // The cells one at a time, as the batch reads them; cells() has
+            // them as a table.
+            EXPECT_EQ(reader.cellCount(), reader.cells().size()) << "line " << reader.line();
             text += '[';
-            bool first = true;
-            for (const std::string_view cell : reader.cells()) {
-                if (!first) text += '|';
-                first = false;
+            for (std::size_t i = 0; i < reader.cellCount(); ++i) {
+                if (i > 0) text += '|';
+                const std::string_view cell = reader.cell(i);
+                EXPECT_EQ(cell, reader.cells()[i]) << "line " << reader.line() << ", cell " << i;
                 for (const char c : cell) {
                     if (c == '\n')
                         text += "\\n";
@@ -103,6 +106,32 @@ TEST(CsvReader, WellFormedInput) {
         {"only blank lines", "\n\r\n\n", ""},
     };
     for (const auto& row : rows) expectReads(row);
+}
+
+// A plain line is split sixteen bytes at a time: a comma, a quote, a CR or
+// an LF at each place in those sixteen, and lines that start at each place
+// of a block, read as the byte-by-byte reading reads them.
+TEST(CsvReader, LinesSplitAlikeWhereverTheirBytesFall) {
+    std::string input, expected;
+    std::size_t line = 0;
+    // A line that is only its line end is blank: counted, but no record.
+    const auto add = [&](const std::string& text, const std::string& cells) {
+        input += text;
+        ++line;
+        if (text.find_first_not_of("\r\n") == std::string::npos) return;
+        (expected += expected.empty() ? "" : " ") += std::to_string(line) + ":[" + cells + "]";
+    };
+    for (std::size_t n = 0; n < 40; ++n) {
+        const std::string a(n, 'a');
+        add(a + ",b\n", a + "|b");
+        add(a + ",\"c,d\"\n", a + "|c,d");
+        add(a + "\rz,e\n", a + "\\rz|e");
+        add(a + "\r\n", a);
+        add(std::string(n, ',') + "\n", std::string(n, '|'));
+    }
+    input += std::string(33, 'f');
+    expected += " " + std::to_string(++line) + ":[" + std::string(33, 'f') + "]";
+    expectReads({"every place", input, expected});
 }
 
 TEST(CsvReader, MalformedRecordsAreSkippedToTheEndOfTheirLine) {
