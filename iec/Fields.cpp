@@ -57,8 +57,9 @@ const std::array<Field, 10> kSteamFields = {{
 }};
 
 std::optional<double> FieldNumbers::optional(std::string_view suffix) {
-    const std::string text = read_(suffix);
-    if (text.find_first_not_of(' ') == std::string::npos) return std::nullopt;
+    const std::string_view text = read_(suffix);
+    // Most fields of a row are not given: their empty text needs no search.
+    if (text.empty() || text.find_first_not_of(' ') == std::string_view::npos) return std::nullopt;
     kv::Extended value;
     try {
         value = kv::StrToFloat(text, separator_);
@@ -68,8 +69,8 @@ std::optional<double> FieldNumbers::optional(std::string_view suffix) {
     }
     // Checked before the conversion, which is undefined beyond double's range.
     if (std::fabs(value) > static_cast<kv::Extended>(DBL_MAX)) {
-        errors_.push_back(
-            detail::fieldError(ErrorKind::BadNumber, suffix, "'" + text + "' is beyond the range of a double"));
+        errors_.push_back(detail::fieldError(
+            ErrorKind::BadNumber, suffix, "'" + std::string(text) + "' is beyond the range of a double"));
         return std::nullopt;
     }
     return static_cast<double>(value);
@@ -87,7 +88,7 @@ void FieldNumbers::check() const {
     if (!errors_.empty()) throw FieldErrors(errors_);
 }
 
-LiquidInput readLiquid(const FieldReader& read, char decimalSeparator) {
+LiquidInput readLiquid(FieldReader read, char decimalSeparator) {
     FieldNumbers f(read, decimalSeparator);
     LiquidInput in;
     in.p1_kPa = f.required("p1");
@@ -107,7 +108,7 @@ LiquidInput readLiquid(const FieldReader& read, char decimalSeparator) {
     return in;
 }
 
-GasInput readGas(const FieldReader& read, char decimalSeparator) {
+GasInput readGas(FieldReader read, char decimalSeparator) {
     FieldNumbers f(read, decimalSeparator);
     GasInput in;
     in.p1_kPa = f.required("p1");
@@ -129,7 +130,7 @@ GasInput readGas(const FieldReader& read, char decimalSeparator) {
     return in;
 }
 
-SteamInput readSteam(const FieldReader& read, char decimalSeparator) {
+SteamInput readSteam(FieldReader read, char decimalSeparator) {
     FieldNumbers f(read, decimalSeparator);
     SteamInput in;
     in.p1_kPa = f.required("p1");

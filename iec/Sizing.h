@@ -38,11 +38,11 @@
 //     C/FR does not exceed it (see Result).
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "Water.h"
@@ -340,9 +340,33 @@ extern const std::array<Field, 13> kLiquidFields;  // p1 p2 q w rho pv pc fl fd 
 extern const std::array<Field, 15> kGasFields;     // p1 p2 qn w t m gamma z xt fd fl mu d d1 d2
 extern const std::array<Field, 10> kSteamFields;   // p1 p2 w xt t fd fl d d1 d2
 
-// Returns the text of the field with this suffix; an empty text (or one of
-// spaces only) means "not given".
-using FieldReader = std::function<std::string(std::string_view suffix)>;
+// The text of the field with this suffix; an empty text (or one of spaces
+// only) means "not given". A reference to the caller's reader, not a copy
+// of it, as a parameter: pass the reader (a lambda, a member) straight to
+// the call that reads; a reader kept beyond the call's own expression, as
+// FieldNumbers keeps it, is a named one. The texts are the caller's own,
+// read in place (a CSV cell, an argument, a page's text), so a reader gives
+// a std::string_view or a reference; one that would give a string it makes
+// does not compile, since the view of it would outlive it.
+class FieldReader {
+public:
+    template <class Read>
+    requires(!std::is_same_v<std::remove_cvref_t<Read>, FieldReader> &&
+             std::is_convertible_v<std::invoke_result_t<const Read&, std::string_view>, std::string_view> &&
+             (std::is_same_v<std::invoke_result_t<const Read&, std::string_view>, std::string_view> ||
+                 std::is_lvalue_reference_v<std::invoke_result_t<const Read&, std::string_view>>))
+        FieldReader(const Read& read)
+    noexcept  // NOLINT(google-explicit-constructor): a lambda passes as a reader
+        : read_(&read), call_([](const void* r, std::string_view suffix) -> std::string_view {
+              return (*static_cast<const Read*>(r))(suffix);
+          }) {}
+
+    std::string_view operator()(std::string_view suffix) const { return call_(read_, suffix); }
+
+private:
+    const void* read_;
+    std::string_view (*call_)(const void*, std::string_view);
+};
 
 // Every field that could not be read, in the order read. It is itself the
 // first of them, so that a caller who says one error at a time (kvcalc-cli)
@@ -363,9 +387,17 @@ private:
 // suffix} whose message quotes the text; a required field not given is
 // Error{Missing, suffix}. Neither stops the reading: each error is kept, and
 // check() throws them together, so that every bad field is known at once.
+//
+// It keeps the reader, a reference: one made for the constructor alone (a
+// lambda written in its call) would be gone at the first read, so that does
+// not compile.
 class FieldNumbers {
 public:
-    FieldNumbers(FieldReader read, char decimalSeparator) : read_(std::move(read)), separator_(decimalSeparator) {}
+    FieldNumbers(FieldReader read, char decimalSeparator) : read_(read), separator_(decimalSeparator) {}
+    template <class Read>
+    requires(!std::is_lvalue_reference_v<Read> && !std::is_same_v<std::remove_cvref_t<Read>, FieldReader>)
+        FieldNumbers(Read&& temporary, char decimalSeparator)
+    = delete;
 
     // Empty when not given or not readable.
     std::optional<double> optional(std::string_view suffix);
@@ -384,8 +416,8 @@ private:
 
 // Read every field of a sizing by FieldNumbers and throw FieldErrors when
 // any could not be read. The values themselves are checked by the sizing.
-LiquidInput readLiquid(const FieldReader& read, char decimalSeparator);
-GasInput readGas(const FieldReader& read, char decimalSeparator);
-SteamInput readSteam(const FieldReader& read, char decimalSeparator);
+LiquidInput readLiquid(FieldReader read, char decimalSeparator);
+GasInput readGas(FieldReader read, char decimalSeparator);
+SteamInput readSteam(FieldReader read, char decimalSeparator);
 
 }  // namespace iec

@@ -87,7 +87,7 @@ std::optional<double> Options::*optionOf(std::string_view suffix) {
 namespace {
 
 template <std::size_t N>
-Options readOptions(const iec::FieldReader& read, char decimalSeparator, const std::array<iec::Field, N>& fields) {
+Options readOptions(iec::FieldReader read, char decimalSeparator, const std::array<iec::Field, N>& fields) {
     iec::FieldNumbers numbers(read, decimalSeparator);
     Options options;
     for (const iec::Field& field : fields) {
@@ -131,17 +131,17 @@ std::optional<Result> liquidNoise(const Options& options, const iec::LiquidInput
 }
 
 std::optional<Result> gasNoise(
-    const iec::FieldReader& read, char decimalSeparator, const iec::GasInput& sizing, const iec::Result& result) {
+    iec::FieldReader read, char decimalSeparator, const iec::GasInput& sizing, const iec::Result& result) {
     return gasNoise(readOptions(read, decimalSeparator, kGasFields), sizing, result);
 }
 
 std::optional<Result> steamNoise(
-    const iec::FieldReader& read, char decimalSeparator, const iec::SteamInput& sizing, const iec::Result& result) {
+    iec::FieldReader read, char decimalSeparator, const iec::SteamInput& sizing, const iec::Result& result) {
     return steamNoise(readOptions(read, decimalSeparator, kGasFields), sizing, result);
 }
 
 std::optional<Result> liquidNoise(
-    const iec::FieldReader& read, char decimalSeparator, const iec::LiquidInput& sizing, const iec::Result& result) {
+    iec::FieldReader read, char decimalSeparator, const iec::LiquidInput& sizing, const iec::Result& result) {
     return liquidNoise(readOptions(read, decimalSeparator, kLiquidFields), sizing, result);
 }
 

@@ -14,10 +14,11 @@ namespace {
 
 using Texts = std::map<std::string, std::string, std::less<>>;
 
-FieldReader reader(const Texts& texts) {
+// A reader of these texts, passed to one call.
+auto reader(const Texts& texts) {
     return [&texts](std::string_view suffix) {
         const auto it = texts.find(suffix);
-        return it == texts.end() ? std::string() : it->second;
+        return it == texts.end() ? std::string_view() : std::string_view(it->second);
     };
 }
 
@@ -78,14 +79,13 @@ TEST(Fields, HostileTextsNameTheirField) {
     struct Code {
         const char* name;
         const Texts* texts;
-        std::function<void(const FieldReader&)> read;
+        void (*read)(FieldReader);
         std::vector<Field> fields;
     };
     const Code codes[] = {
-        {"liquid", &kLiquid, [](const FieldReader& r) { readLiquid(r, '.'); },
-            {kLiquidFields.begin(), kLiquidFields.end()}},
-        {"gas", &kGas, [](const FieldReader& r) { readGas(r, '.'); }, {kGasFields.begin(), kGasFields.end()}},
-        {"steam", &kSteam, [](const FieldReader& r) { readSteam(r, '.'); }, {kSteamFields.begin(), kSteamFields.end()}},
+        {"liquid", &kLiquid, [](FieldReader r) { readLiquid(r, '.'); }, {kLiquidFields.begin(), kLiquidFields.end()}},
+        {"gas", &kGas, [](FieldReader r) { readGas(r, '.'); }, {kGasFields.begin(), kGasFields.end()}},
+        {"steam", &kSteam, [](FieldReader r) { readSteam(r, '.'); }, {kSteamFields.begin(), kSteamFields.end()}},
     };
     for (const Code& code : codes) {
         for (const Field& field : code.fields) {

@@ -233,10 +233,11 @@ INSTANTIATE_TEST_SUITE_P(Noise, Errors, testing::ValuesIn(kErrors),
 
 // ---- From a sizing and its fields ------------------------------------------
 
-iec::FieldReader readerOf(std::map<std::string, std::string, std::less<>> fields) {
+// A reader of these texts, passed to one call.
+auto readerOf(std::map<std::string, std::string, std::less<>> fields) {
     return [fields = std::move(fields)](std::string_view suffix) {
         const auto it = fields.find(suffix);
-        return it == fields.end() ? std::string() : it->second;
+        return it == fields.end() ? std::string_view() : std::string_view(it->second);
     };
 }
 
