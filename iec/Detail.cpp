@@ -60,13 +60,6 @@ void requireOneFlow(
     requireOptional(w_kgh, "w", requirePositive);
 }
 
-Result emptyResult() {
-    Result r;
-    r.equations.reserve(8);
-    r.assumptions.reserve(8);
-    return r;
-}
-
 std::optional<Geometry> geometry(const std::optional<double>& d_mm, const std::optional<double>& d1_mm,
     const std::optional<double>& d2_mm, Result& r) {
     if (!d_mm) {

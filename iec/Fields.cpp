@@ -56,10 +56,8 @@ const std::array<Field, 10> kSteamFields = {{
     {"d2", "mm", "downstream pipe inner diameter", false},
 }};
 
-std::optional<double> FieldNumbers::optional(std::string_view suffix) {
-    const std::string_view text = read_(suffix);
-    // Most fields of a row are not given: their empty text needs no search.
-    if (text.empty() || text.find_first_not_of(' ') == std::string_view::npos) return std::nullopt;
+std::optional<double> FieldNumbers::parsed(std::string_view suffix, std::string_view text) {
+    if (text.find_first_not_of(' ') == std::string_view::npos) return std::nullopt;
     kv::Extended value;
     try {
         value = kv::StrToFloat(text, separator_);
@@ -76,9 +74,9 @@ std::optional<double> FieldNumbers::optional(std::string_view suffix) {
     return static_cast<double>(value);
 }
 
-double FieldNumbers::required(std::string_view suffix) {
+double FieldNumbers::requiredParsed(std::string_view suffix, std::string_view text) {
     const std::size_t before = errors_.size();
-    const std::optional<double> value = optional(suffix);
+    const std::optional<double> value = parsed(suffix, text);
     if (!value && errors_.size() == before)
         errors_.push_back(detail::fieldError(ErrorKind::Missing, suffix, "required, but empty or not given"));
     return value.value_or(0);

@@ -37,7 +37,10 @@
 //     fittings, and its result is the accepted trial Ci, the first whose
 //     C/FR does not exceed it (see Result).
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -45,6 +48,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "NumberSyntax.h"
 #include "Water.h"
 
 namespace iec {
@@ -163,6 +167,43 @@ enum class Assumption {
 // A short English sentence, as "no d: no reducers or expanders".
 std::string_view assumptionText(Assumption assumption);
 
+// The few equations or assumptions a result lists, held in the result
+// itself, so that a sizing allocates nothing for them: a sizing lists at
+// most six equations and six assumptions. One more than the room is a
+// fault of the sizing's code, std::length_error.
+template <class T, std::size_t N>
+class ShortList {
+public:
+    using value_type = T;
+    using iterator = const T*;
+    using const_iterator = const T*;
+
+    ShortList() = default;
+    ShortList(std::initializer_list<T> items) {
+        for (const T item : items) push_back(item);
+    }
+
+    void push_back(T item) {
+        if (size_ == N) throw std::length_error("iec::ShortList: more than its room");
+        items_[size_++] = item;
+    }
+    const T* begin() const { return items_.data(); }
+    const T* end() const { return items_.data() + size_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const T& operator[](std::size_t i) const { return items_[i]; }
+    const T& front() const { return items_[0]; }
+    const T& back() const { return items_[size_ - 1]; }
+
+    friend bool operator==(const ShortList& a, const ShortList& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+private:
+    std::array<T, N> items_{};
+    std::size_t size_ = 0;
+};
+
 // In non-turbulent flow, kv is the accepted trial Ci, the first of the
 // trials (each 1.3 times the last) at which the non-turbulent equation's
 // C/FR does not exceed it; c_fr is that C/FR (so c_fr ≤ kv = ci), and rev
@@ -197,8 +238,8 @@ struct Result {
     int fittingSteps = 0;
     int reynoldsTrials = 0;
 
-    std::vector<Equation> equations;  // in the order used
-    std::vector<Assumption> assumptions;
+    ShortList<Equation, 8> equations;  // in the order used
+    ShortList<Assumption, 8> assumptions;
 };
 
 // One number a result can carry besides Kv and Cv: its key (kvcalc-cli
@@ -400,15 +441,37 @@ public:
     = delete;
 
     // Empty when not given or not readable.
-    std::optional<double> optional(std::string_view suffix);
+    std::optional<double> optional(std::string_view suffix) {
+        const std::string_view text = read_(suffix);
+        if (double value; quick(text, value)) return value;
+        if (text.empty()) return std::nullopt;
+        return parsed(suffix, text);
+    }
     // 0 when not given or not readable.
-    double required(std::string_view suffix);
+    double required(std::string_view suffix) {
+        const std::string_view text = read_(suffix);
+        if (double value; quick(text, value)) return value;
+        return requiredParsed(suffix, text);
+    }
 
     const std::vector<Error>& errors() const { return errors_; }
     // Throws FieldErrors when some field could not be read.
     void check() const;
 
 private:
+    // The number syntax's own short path, kv::StrToFloat's first step,
+    // inline: most texts given are a few digits, and their value lies far
+    // inside double's range. False for any other text, which parsed() reads.
+    bool quick(std::string_view text, double& value) const {
+        kv::Extended extended;
+        if (!kv::detail::shortText(text, separator_, extended)) return false;
+        value = static_cast<double>(extended);
+        return true;
+    }
+    // Any text: not given when blank, else kv::StrToFloat and double's range.
+    std::optional<double> parsed(std::string_view suffix, std::string_view text);
+    double requiredParsed(std::string_view suffix, std::string_view text);
+
     FieldReader read_;
     char separator_;
     std::vector<Error> errors_;

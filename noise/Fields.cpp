@@ -1,6 +1,7 @@
 // The noise fields of a sizing, and the prediction's input taken from the
 // sizing's input and result.
 
+#include <algorithm>
 #include <cmath>
 
 #include "Constants.h"
@@ -88,8 +89,13 @@ namespace {
 
 template <std::size_t N>
 Options readOptions(iec::FieldReader read, char decimalSeparator, const std::array<iec::Field, N>& fields) {
-    iec::FieldNumbers numbers(read, decimalSeparator);
     Options options;
+    // Most sizings give no noise field. Their empty texts are no options
+    // and no errors, as FieldNumbers would read them, so a look at the
+    // texts decides it; the reader gives the same text at every read.
+    if (std::all_of(fields.begin(), fields.end(), [&](const iec::Field& field) { return read(field.suffix).empty(); }))
+        return options;
+    iec::FieldNumbers numbers(read, decimalSeparator);
     for (const iec::Field& field : fields) {
         options.*optionOf(field.suffix) = numbers.optional(field.suffix);
     }

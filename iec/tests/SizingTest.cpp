@@ -381,7 +381,7 @@ TEST(Assumptions, WhatIsAssumedIsReported) {
     struct Row {
         const char* name;
         std::function<void(LiquidInput&)> change;
-        std::vector<A> assumptions;
+        decltype(Result::assumptions) assumptions;
         Regime regime;
     };
     const std::vector<Row> rows = {
@@ -409,7 +409,7 @@ TEST(Assumptions, WhatIsAssumedIsReported) {
     GasInput gas = example3();
     gas.fl.reset();
     const Result r = sizeGas(gas);
-    EXPECT_EQ(r.assumptions, std::vector<A>{A::TurbulentNoFl});
+    EXPECT_EQ(r.assumptions, decltype(Result::assumptions){A::TurbulentNoFl});
     EXPECT_EQ(r.regime, Regime::AssumedTurbulent);
     EXPECT_FALSE(r.rev);
 }
