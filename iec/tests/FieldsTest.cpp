@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "Sizing.h"
 
@@ -157,6 +160,41 @@ TEST(Fields, EveryUnreadableFieldAtOnce) {
         EXPECT_STREQ(first.what(), expected[0].message);
     }
 }
+
+// Every text reads as the number syntax reads it, whether it takes the
+// syntax's short path inline (a few digits and a separator) or the whole
+// way (spaces, signs, exponents, twenty digits); blank is not given. With
+// '?' as the separator a reader that took '.' for granted cannot pass.
+TEST(Fields, EveryTextReadsAsTheNumberSyntaxReadsIt) {
+    const char* const texts[] = {"680", "0?9", "1?", "?5", "0", "00012", "1234567890?123456789", "1234567890123456789",
+        "12345678901234567890", "99999999999999999999?", " 12", "12 ", "1e3", "+5", "-0?5", "?", "1?5e-2", "", "   "};
+    for (const char* text : texts) {
+        const auto read = [text](std::string_view) { return std::string_view(text); };
+        FieldNumbers numbers(read, '?');
+        const std::string_view typed = text;
+        const std::optional<double> want = typed.find_first_not_of(' ') == std::string_view::npos
+                                               ? std::nullopt
+                                               : std::optional<double>(static_cast<double>(kv::StrToFloat(typed, '?')));
+        EXPECT_EQ(numbers.optional("x"), want) << "'" << text << "'";
+        EXPECT_EQ(numbers.required("x"), want.value_or(0)) << "'" << text << "'";
+        EXPECT_EQ(numbers.errors().size(), want ? 0u : 1u) << "'" << text << "'";
+    }
+}
+
+// A reader is a reference to the caller's: one that would hand out a
+// string it makes (the view would outlive it) is no reader, and a
+// FieldNumbers, which keeps its reader, takes no reader made for its
+// constructor alone.
+struct MakesItsText {
+    std::string operator()(std::string_view) const;
+};
+struct GivesItsText {
+    std::string_view operator()(std::string_view) const;
+};
+static_assert(!std::is_constructible_v<FieldReader, const MakesItsText&>);
+static_assert(std::is_constructible_v<FieldReader, const GivesItsText&>);
+static_assert(!std::is_constructible_v<FieldNumbers, GivesItsText, char>);
+static_assert(std::is_constructible_v<FieldNumbers, const GivesItsText&, char>);
 
 // The whole path, texts to Kv, for each code.
 TEST(Fields, TextsToResult) {
