@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 #include "Iteration.h"
 #include "NumberText.h"
@@ -140,8 +141,14 @@ void overflow() { throw Error(ErrorKind::Overflow, "", "the inputs lead to a val
 void finish(Result& r) {
     r.cv = kCvPerKv * r.kv;
     if (!std::isfinite(r.kv) || !std::isfinite(r.cv)) overflow();
-    for (const ResultFactor& factor : kResultFactors)
-        if (const std::optional<double>& v = r.*factor.value; v && !std::isfinite(*v)) overflow();
+    // Every factor, unrolled: which members they are is known when this is
+    // compiled, so each check is a load and a test.
+    const bool finite = [&r]<std::size_t... i>(std::index_sequence<i...>) {
+        const auto finiteOrUnused = [](const std::optional<double>& v) { return !v || std::isfinite(*v); };
+        return (finiteOrUnused(r.*kResultFactors[i].value) && ...);
+    }
+    (std::make_index_sequence<kResultFactors.size()>());
+    if (!finite) overflow();
     // A Kv that underflowed to zero or a denormal has lost its digits.
     if (!(r.kv >= DBL_MIN)) overflow();
 }
