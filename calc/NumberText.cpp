@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
-#include <utility>
 
 namespace kv {
 
@@ -33,21 +32,6 @@ std::string withSeparator(const char* begin, const char* end, char decimalSepara
     return text;
 }
 
-template <class Out>
-void appendExponent(Out& text, int exponent) {
-    text.add('E');
-    if (exponent < 0) text.add('-');
-    const int magnitude = std::abs(exponent);
-    if (magnitude < 10) text.add('0');
-    char buffer[8];
-    text.add(std::string_view(
-        buffer, static_cast<std::size_t>(std::to_chars(buffer, buffer + sizeof buffer, magnitude).ptr - buffer)));
-}
-
-}  // namespace
-
-namespace {
-
 // A value's `digits` significant digits as the rule of significantText
 // rounds them, and the decimal exponent of the first: in place, so that a
 // result text is made without a string of its own for the digits.
@@ -59,8 +43,8 @@ struct Rounded {
     std::string_view kept() const { return {digits, size}; }
 };
 
-// The text being written: room for the longest, "-0.000001" and 17 digits,
-// or "-" 17 digits, the separator and "E-324".
+// The text being written, in place: room for the longest, "-", 17 digits,
+// the separator and "×10⁻³²⁴" (33 bytes in UTF-8).
 class Text {
 public:
     void add(char c) { *end_++ = c; }
@@ -74,7 +58,7 @@ public:
     std::string string() const { return std::string(text_, static_cast<std::size_t>(end_ - text_)); }
 
 private:
-    char text_[32];
+    char text_[40];
     char* end_ = text_;
 };
 
@@ -161,9 +145,18 @@ Rounded rounded(double value, int digits) {
     return r;
 }
 
+void appendExponent(Text& text, int exponent) {
+    text.add('E');
+    if (exponent < 0) text.add('-');
+    const int magnitude = std::abs(exponent);
+    if (magnitude < 10) text.add('0');
+    char buffer[8];
+    text.add(std::string_view(
+        buffer, static_cast<std::size_t>(std::to_chars(buffer, buffer + sizeof buffer, magnitude).ptr - buffer)));
+}
+
 // The rounded digits without an exponent: "2380000", "165.0", "0.01650".
-template <class Out>
-void appendFixed(Out& out, const Rounded& r, char decimalSeparator) {
+void appendFixed(Text& out, const Rounded& r, char decimalSeparator) {
     const int digits = static_cast<int>(r.size);
     const std::string_view kept = r.kept();
     if (r.exponent >= digits - 1) {
@@ -183,8 +176,7 @@ void appendFixed(Out& out, const Rounded& r, char decimalSeparator) {
 }
 
 // The rounded digits as a mantissa: "2.967", or "2" for one digit.
-template <class Out>
-void appendMantissa(Out& out, const Rounded& r, char decimalSeparator) {
+void appendMantissa(Text& out, const Rounded& r, char decimalSeparator) {
     out.add(r.digits[0]);
     if (r.size > 1) {
         out.add(decimalSeparator);
@@ -192,26 +184,14 @@ void appendMantissa(Out& out, const Rounded& r, char decimalSeparator) {
     }
 }
 
-// A std::string as the appends above write.
-class StringText {
-public:
-    void add(char c) { text_ += c; }
-    void add(std::string_view s) { text_ += s; }
-    void add(std::size_t count, char c) { text_.append(count, c); }
-    std::string& string() { return text_; }
-
-private:
-    std::string text_;
-};
-
 // "×10⁶", "×10⁻⁷": the exponent in superscript digits, in UTF-8.
-void appendPowerOfTen(std::string& out, int exponent) {
+void appendPowerOfTen(Text& out, int exponent) {
     static constexpr std::string_view kSuperscript[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
-    out += "×10";
-    if (exponent < 0) out += "⁻";
+    out.add("×10");
+    if (exponent < 0) out.add("⁻");
     char buffer[8];
     const char* end = std::to_chars(buffer, buffer + sizeof buffer, std::abs(exponent)).ptr;
-    for (const char* c = buffer; c != end; ++c) out += kSuperscript[*c - '0'];
+    for (const char* c = buffer; c != end; ++c) out.add(kSuperscript[*c - '0']);
 }
 
 }  // namespace
@@ -233,15 +213,15 @@ std::string significantText(double value, int digits, char decimalSeparator) {
 std::string powerOfTenText(double value, int digits, char decimalSeparator) {
     if (!std::isfinite(value)) return shortestText(value, decimalSeparator);
     const Rounded r = rounded(value, std::clamp(digits, 1, kMostSignificant));
-    StringText out;
+    Text out;
     if (value < 0) out.add('-');
     if (r.exponent < kPowerFixedFrom || r.exponent >= kPowerFixedBelow) {
         appendMantissa(out, r, decimalSeparator);
-        appendPowerOfTen(out.string(), r.exponent);
+        appendPowerOfTen(out, r.exponent);
     } else {
         appendFixed(out, r, decimalSeparator);
     }
-    return std::move(out.string());
+    return out.string();
 }
 
 std::string shortestText(double value, char decimalSeparator) {

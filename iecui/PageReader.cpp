@@ -23,13 +23,12 @@ public:
     Input read(Input (*readLibrary)(iec::FieldReader, char)) {
         std::vector<iec::Error> errors;
         Input in{};
-        const auto texts = this->texts();
         try {
-            in = readLibrary(texts, separator_);
+            in = readLibrary(*this, separator_);
         } catch (const iec::FieldErrors& read) {
             for (const iec::Error& error : read.errors()) errors.push_back(onPage(error));
         }
-        iec::FieldNumbers own(texts, separator_);
+        iec::FieldNumbers own(*this, separator_);
         // The liquid and gas readers take q (qn) and w as a pair of which
         // the sizing wants one; the page's one flow field must be given.
         const bool flowSaid =
@@ -64,17 +63,15 @@ public:
         if (value) convert(suffix, *value);
     }
 
-private:
-    // The flow field's text goes to the input its unit fills, the others by
-    // their suffix.
-    auto texts() const {
-        return [this](std::string_view suffix) -> std::string_view {
-            if (isFlow(suffix)) return suffix == flowSuffix() ? entries_.at("flow").text : std::string_view();
-            const auto entry = entries_.find(suffix);
-            return entry == entries_.end() ? std::string_view() : entry->second.text;
-        };
+    // The page as the library's reader: the flow field's text goes to the
+    // input its unit fills, the others by their suffix.
+    std::string_view operator()(std::string_view suffix) const {
+        if (isFlow(suffix)) return suffix == flowSuffix() ? entries_.at("flow").text : std::string_view();
+        const auto entry = entries_.find(suffix);
+        return entry == entries_.end() ? std::string_view() : entry->second.text;
     }
 
+private:
     // The library's input the flow field fills.
     std::string_view flowSuffix() const {
         switch (flow()) {
