@@ -381,6 +381,17 @@ extern const std::array<Field, 13> kLiquidFields;  // p1 p2 q w rho pv pc fl fd 
 extern const std::array<Field, 15> kGasFields;     // p1 p2 qn w t m gamma z xt fd fl mu d d1 d2
 extern const std::array<Field, 10> kSteamFields;   // p1 p2 w xt t fd fl d d1 d2
 
+class FieldReader;
+
+// A reader of texts in place: given a suffix, a std::string_view or a
+// reference to a text it keeps.
+template <class Read>
+concept ReadsInPlace =
+    !std::is_same_v<std::remove_cvref_t<Read>, FieldReader> &&
+    (std::is_same_v<std::invoke_result_t<const Read&, std::string_view>, std::string_view> ||
+        (std::is_lvalue_reference_v<std::invoke_result_t<const Read&, std::string_view>> &&
+            std::is_convertible_v<std::invoke_result_t<const Read&, std::string_view>, std::string_view>));
+
 // The text of the field with this suffix; an empty text (or one of spaces
 // only) means "not given". A reference to the caller's reader, not a copy
 // of it, as a parameter: pass the reader (a lambda, a member) straight to
@@ -388,16 +399,12 @@ extern const std::array<Field, 10> kSteamFields;   // p1 p2 w xt t fd fl d d1 d2
 // FieldNumbers keeps it, is a named one. The texts are the caller's own,
 // read in place (a CSV cell, an argument, a page's text), so a reader gives
 // a std::string_view or a reference; one that would give a string it makes
-// does not compile, since the view of it would outlive it.
+// does not compile, since the view of it would outlive it. Not explicit:
+// a lambda passes as a reader.
 class FieldReader {
 public:
-    template <class Read>
-    requires(!std::is_same_v<std::remove_cvref_t<Read>, FieldReader> &&
-             std::is_convertible_v<std::invoke_result_t<const Read&, std::string_view>, std::string_view> &&
-             (std::is_same_v<std::invoke_result_t<const Read&, std::string_view>, std::string_view> ||
-                 std::is_lvalue_reference_v<std::invoke_result_t<const Read&, std::string_view>>))
-        FieldReader(const Read& read)
-    noexcept  // NOLINT(google-explicit-constructor): a lambda passes as a reader
+    template <ReadsInPlace Read>
+    FieldReader(const Read& read) noexcept
         : read_(&read), call_([](const void* r, std::string_view suffix) -> std::string_view {
               return (*static_cast<const Read*>(r))(suffix);
           }) {}
@@ -422,6 +429,11 @@ private:
     std::vector<Error> errors_;
 };
 
+// A reader made for one call alone (a lambda written in it), which is gone
+// when the call's expression ends.
+template <class Read>
+concept MadeForTheCall = !std::is_lvalue_reference_v<Read> && !std::is_same_v<std::remove_cvref_t<Read>, FieldReader>;
+
 // The one number reader of fields: the program's number syntax
 // (kv::StrToFloat with this decimal separator), converted to double. A text
 // outside the syntax, or a value beyond double's range, is Error{BadNumber,
@@ -435,10 +447,8 @@ private:
 class FieldNumbers {
 public:
     FieldNumbers(FieldReader read, char decimalSeparator) : read_(read), separator_(decimalSeparator) {}
-    template <class Read>
-    requires(!std::is_lvalue_reference_v<Read> && !std::is_same_v<std::remove_cvref_t<Read>, FieldReader>)
-        FieldNumbers(Read&& temporary, char decimalSeparator)
-    = delete;
+    template <MadeForTheCall Read>
+    FieldNumbers(Read&& temporary, char decimalSeparator) = delete;
 
     // Empty when not given or not readable.
     std::optional<double> optional(std::string_view suffix) {
