@@ -24,25 +24,22 @@ const std::array<IecCode, 3>& table() {
             suffixesOf(iec::kLiquidFields, noise::kLiquidFields), true,
             [](iec::FieldReader read, char separator) {
                 const iec::LiquidInput in = iec::readLiquid(read, separator);
-                Sizing s{iec::sizeLiquid(in), {}};
-                s.noise = noise::liquidNoise(read, separator, in, s.result);
-                return s;
+                const iec::Result result = iec::sizeLiquid(in);
+                return Sizing{result, noise::liquidNoise(read, separator, in, result)};
             }},
         {"iec-gas", "gas or vapour", iec::kGasFields, noise::kGasFields, suffixesOf(iec::kGasFields, noise::kGasFields),
             false,
             [](iec::FieldReader read, char separator) {
                 const iec::GasInput in = iec::readGas(read, separator);
-                Sizing s{iec::sizeGas(in), {}};
-                s.noise = noise::gasNoise(read, separator, in, s.result);
-                return s;
+                const iec::Result result = iec::sizeGas(in);
+                return Sizing{result, noise::gasNoise(read, separator, in, result)};
             }},
         {"iec-steam", "steam, properties by IAPWS-IF97", iec::kSteamFields, noise::kGasFields,
             suffixesOf(iec::kSteamFields, noise::kGasFields), false,
             [](iec::FieldReader read, char separator) {
                 const iec::SteamInput in = iec::readSteam(read, separator);
-                Sizing s{iec::sizeSteam(in), {}};
-                s.noise = noise::steamNoise(read, separator, in, s.result);
-                return s;
+                const iec::Result result = iec::sizeSteam(in);
+                return Sizing{result, noise::steamNoise(read, separator, in, result)};
             }},
     }};
     return codes;
