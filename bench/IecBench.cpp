@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,13 +49,33 @@ const Example kExamples[] = {
             {"d", "80"}, {"d1", "100"}, {"d2", "150"}}},
 };
 
+// The example as one batch row, read as kvcalc-cli --batch reads it: the
+// header's columns found once by their suffixes, then every read of a field
+// its suffix's column and that cell's text in place.
+class Row {
+public:
+    explicit Row(const Example& example) {
+        columnOf_.fill(kNoColumn);
+        for (const auto& [suffix, text] : example.texts) {
+            columnOf_[static_cast<std::size_t>(kvcli::toolFieldIndex(suffix))] = cells_.size();
+            cells_.emplace_back(text);
+        }
+    }
+    std::string_view operator()(std::string_view suffix) const {
+        const int index = kvcli::toolFieldIndex(suffix);
+        const std::size_t column = index < 0 ? kNoColumn : columnOf_[static_cast<std::size_t>(index)];
+        return column == kNoColumn ? std::string_view() : cells_[column];
+    }
+
+private:
+    static constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
+    std::array<std::size_t, kvcli::kToolSuffixes.size()> columnOf_{};
+    std::vector<std::string_view> cells_;
+};
+
 void sizing(benchmark::State& state, const Example& example) {
     const kvcli::IecCode* code = kvcli::findIecCode(example.code);
-    const iec::FieldReader reader = [&example](std::string_view suffix) {
-        for (const auto& [name, text] : example.texts)
-            if (name == suffix) return text;
-        return std::string();
-    };
+    const Row reader(example);
     // Every run reads the texts afresh, as every batch row does.
     for (auto _ : state) {
         const iec::Result result = code->size(reader, '.').result;

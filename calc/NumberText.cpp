@@ -32,24 +32,34 @@ std::string withSeparator(const char* begin, const char* end, char decimalSepara
     return text;
 }
 
-void appendExponent(std::string& text, int exponent) {
-    text += 'E';
-    if (exponent < 0) text += '-';
-    const int magnitude = std::abs(exponent);
-    if (magnitude < 10) text += '0';
-    char buffer[8];
-    text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, magnitude).ptr);
-}
-
-}  // namespace
-
-namespace {
-
 // A value's `digits` significant digits as the rule of significantText
-// rounds them, and the decimal exponent of the first.
+// rounds them, and the decimal exponent of the first: in place, so that a
+// result text is made without a string of its own for the digits.
 struct Rounded {
-    std::string kept;
+    char digits[kMostSignificant + 1];
+    std::size_t size = 0;
     int exponent = 0;
+
+    std::string_view kept() const { return {digits, size}; }
+};
+
+// The text being written, in place: room for the longest, "-", 17 digits,
+// the separator and "×10⁻³²⁴" (33 bytes in UTF-8).
+class Text {
+public:
+    void add(char c) { *end_++ = c; }
+    // A loop, not a copy: the pieces are a few bytes each, too few for a call.
+    void add(std::string_view s) {
+        for (const char c : s) *end_++ = c;
+    }
+    void add(std::size_t count, char c) {
+        for (std::size_t i = 0; i < count; ++i) *end_++ = c;
+    }
+    std::string string() const { return std::string(text_, static_cast<std::size_t>(end_ - text_)); }
+
+private:
+    char text_[40];
+    char* end_ = text_;
 };
 
 // 10^k for k in [0, 27], each exact in extended precision (5^27 < 2^64).
@@ -101,8 +111,7 @@ bool roundedFast(double magnitude, int digits, Rounded& r) {
         q /= 10;
         ++exponent;
     }
-    char buffer[24];
-    r.kept.assign(buffer, std::to_chars(buffer, buffer + sizeof buffer, q).ptr);
+    r.size = static_cast<std::size_t>(std::to_chars(r.digits, r.digits + sizeof r.digits, q).ptr - r.digits);
     r.exponent = exponent;
     return true;
 }
@@ -120,53 +129,69 @@ Rounded rounded(double value, int digits) {
     std::from_chars(text.data() + e + 2, text.data() + text.size(), r.exponent);
     if (text[e + 1] == '-') r.exponent = -r.exponent;
 
-    r.kept.assign(1, text[0]);
-    r.kept.append(text.substr(2, n - 1));
+    r.digits[0] = text[0];
+    text.copy(r.digits + 1, n - 1, 2);
+    r.size = n;
     if (text[n + 1] >= '5') {
         std::size_t i = n;
-        for (; i > 0 && r.kept[i - 1] == '9'; --i) r.kept[i - 1] = '0';
+        for (; i > 0 && r.digits[i - 1] == '9'; --i) r.digits[i - 1] = '0';
         if (i > 0) {
-            ++r.kept[i - 1];
+            ++r.digits[i - 1];
         } else {
-            r.kept[0] = '1';  // 9.9995.. -> 10.00: one digit more before the point
+            r.digits[0] = '1';  // 9.9995.. -> 10.00: one digit more before the point
             ++r.exponent;
         }
     }
     return r;
 }
 
+void appendExponent(Text& text, int exponent) {
+    text.add('E');
+    if (exponent < 0) text.add('-');
+    const int magnitude = std::abs(exponent);
+    if (magnitude < 10) text.add('0');
+    char buffer[8];
+    text.add(std::string_view(
+        buffer, static_cast<std::size_t>(std::to_chars(buffer, buffer + sizeof buffer, magnitude).ptr - buffer)));
+}
+
 // The rounded digits without an exponent: "2380000", "165.0", "0.01650".
-void appendFixed(std::string& out, const Rounded& r, char decimalSeparator) {
-    const int digits = static_cast<int>(r.kept.size());
+void appendFixed(Text& out, const Rounded& r, char decimalSeparator) {
+    const int digits = static_cast<int>(r.size);
+    const std::string_view kept = r.kept();
     if (r.exponent >= digits - 1) {
-        out += r.kept;
-        out.append(static_cast<std::size_t>(r.exponent - digits + 1), '0');
+        out.add(kept);
+        out.add(static_cast<std::size_t>(r.exponent - digits + 1), '0');
     } else if (r.exponent >= 0) {
         const auto before = static_cast<std::size_t>(r.exponent) + 1;
-        out.append(r.kept, 0, before);
-        (out += decimalSeparator).append(r.kept, before);
+        out.add(kept.substr(0, before));
+        out.add(decimalSeparator);
+        out.add(kept.substr(before));
     } else {
-        out += '0';
-        out += decimalSeparator;
-        out.append(static_cast<std::size_t>(-r.exponent - 1), '0');
-        out += r.kept;
+        out.add('0');
+        out.add(decimalSeparator);
+        out.add(static_cast<std::size_t>(-r.exponent - 1), '0');
+        out.add(kept);
     }
 }
 
 // The rounded digits as a mantissa: "2.967", or "2" for one digit.
-void appendMantissa(std::string& out, const Rounded& r, char decimalSeparator) {
-    out += r.kept[0];
-    if (r.kept.size() > 1) (out += decimalSeparator).append(r.kept, 1);
+void appendMantissa(Text& out, const Rounded& r, char decimalSeparator) {
+    out.add(r.digits[0]);
+    if (r.size > 1) {
+        out.add(decimalSeparator);
+        out.add(r.kept().substr(1));
+    }
 }
 
 // "×10⁶", "×10⁻⁷": the exponent in superscript digits, in UTF-8.
-void appendPowerOfTen(std::string& out, int exponent) {
+void appendPowerOfTen(Text& out, int exponent) {
     static constexpr std::string_view kSuperscript[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
-    out += "×10";
-    if (exponent < 0) out += "⁻";
+    out.add("×10");
+    if (exponent < 0) out.add("⁻");
     char buffer[8];
     const char* end = std::to_chars(buffer, buffer + sizeof buffer, std::abs(exponent)).ptr;
-    for (const char* c = buffer; c != end; ++c) out += kSuperscript[*c - '0'];
+    for (const char* c = buffer; c != end; ++c) out.add(kSuperscript[*c - '0']);
 }
 
 }  // namespace
@@ -174,27 +199,29 @@ void appendPowerOfTen(std::string& out, int exponent) {
 std::string significantText(double value, int digits, char decimalSeparator) {
     if (!std::isfinite(value)) return shortestText(value, decimalSeparator);
     const Rounded r = rounded(value, std::clamp(digits, 1, kMostSignificant));
-    std::string out = value < 0 ? "-" : "";
+    Text out;
+    if (value < 0) out.add('-');
     if (r.exponent < kFixedFrom || r.exponent >= kFixedBelow) {
         appendMantissa(out, r, decimalSeparator);
         appendExponent(out, r.exponent);
     } else {
         appendFixed(out, r, decimalSeparator);
     }
-    return out;
+    return out.string();
 }
 
 std::string powerOfTenText(double value, int digits, char decimalSeparator) {
     if (!std::isfinite(value)) return shortestText(value, decimalSeparator);
     const Rounded r = rounded(value, std::clamp(digits, 1, kMostSignificant));
-    std::string out = value < 0 ? "-" : "";
+    Text out;
+    if (value < 0) out.add('-');
     if (r.exponent < kPowerFixedFrom || r.exponent >= kPowerFixedBelow) {
         appendMantissa(out, r, decimalSeparator);
         appendPowerOfTen(out, r.exponent);
     } else {
         appendFixed(out, r, decimalSeparator);
     }
-    return out;
+    return out.string();
 }
 
 std::string shortestText(double value, char decimalSeparator) {

@@ -1,6 +1,7 @@
 #include "IecCodes.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 
 #include "Csv.h"
@@ -21,27 +22,24 @@ const std::array<IecCode, 3>& table() {
     static const std::array<IecCode, 3> codes{{
         {"iec-liquid", "liquid", iec::kLiquidFields, noise::kLiquidFields,
             suffixesOf(iec::kLiquidFields, noise::kLiquidFields), true,
-            [](const iec::FieldReader& read, char separator) {
+            [](iec::FieldReader read, char separator) {
                 const iec::LiquidInput in = iec::readLiquid(read, separator);
-                Sizing s{iec::sizeLiquid(in), {}};
-                s.noise = noise::liquidNoise(read, separator, in, s.result);
-                return s;
+                const iec::Result result = iec::sizeLiquid(in);
+                return Sizing{result, noise::liquidNoise(read, separator, in, result)};
             }},
         {"iec-gas", "gas or vapour", iec::kGasFields, noise::kGasFields, suffixesOf(iec::kGasFields, noise::kGasFields),
             false,
-            [](const iec::FieldReader& read, char separator) {
+            [](iec::FieldReader read, char separator) {
                 const iec::GasInput in = iec::readGas(read, separator);
-                Sizing s{iec::sizeGas(in), {}};
-                s.noise = noise::gasNoise(read, separator, in, s.result);
-                return s;
+                const iec::Result result = iec::sizeGas(in);
+                return Sizing{result, noise::gasNoise(read, separator, in, result)};
             }},
         {"iec-steam", "steam, properties by IAPWS-IF97", iec::kSteamFields, noise::kGasFields,
             suffixesOf(iec::kSteamFields, noise::kGasFields), false,
-            [](const iec::FieldReader& read, char separator) {
+            [](iec::FieldReader read, char separator) {
                 const iec::SteamInput in = iec::readSteam(read, separator);
-                Sizing s{iec::sizeSteam(in), {}};
-                s.noise = noise::steamNoise(read, separator, in, s.result);
-                return s;
+                const iec::Result result = iec::sizeSteam(in);
+                return Sizing{result, noise::steamNoise(read, separator, in, result)};
             }},
     }};
     return codes;
@@ -53,11 +51,62 @@ std::string_view stateOf(const iec::Result& result) {
 
 }  // namespace
 
+namespace {
+
+// The batch asks a row's field by its suffix at every read, some twenty for
+// a sizing, so the suffix is found by one hash of it, not by comparing it
+// with each of the tool's thirty.
+constexpr std::size_t kLongestSuffix = std::ranges::max(kToolSuffixes, {}, &std::string_view::size).size();
+static_assert(kLongestSuffix < 8, "a suffix and its length make one 64-bit key");
+
+// The suffix's bytes and its length as one number, the same for two
+// suffixes only when they are the same.
+constexpr std::uint64_t keyOf(std::string_view suffix) {
+    std::uint64_t key = suffix.size();
+    for (const char c : suffix) key = key << 8 | static_cast<unsigned char>(c);
+    return key;
+}
+
+constexpr int kSlotBits = 7;
+
+constexpr std::size_t slotOf(std::uint64_t key, std::uint64_t multiplier) {
+    return static_cast<std::size_t>((key * multiplier) >> (64 - kSlotBits));
+}
+
+// Each slot the index of the one suffix that hashes there, or -1: the
+// multiplier is the first of a pseudo-random sequence (Knuth's MMIX
+// generator from 2^64 / φ, made odd) that gives every suffix a slot of its
+// own.
+struct SuffixHash {
+    std::uint64_t multiplier = 0;
+    std::array<std::int8_t, std::size_t{1} << kSlotBits> index{};
+    std::array<std::uint64_t, kToolSuffixes.size()> keys{};
+};
+
+constexpr SuffixHash kSuffixHash = [] {
+    SuffixHash hash;
+    for (std::size_t i = 0; i < kToolSuffixes.size(); ++i) hash.keys[i] = keyOf(kToolSuffixes[i]);
+    for (std::uint64_t multiplier = 0x9e3779b97f4a7c15;;
+         multiplier = (multiplier * 6364136223846793005u + 1442695040888963407u) | 1) {
+        hash.multiplier = multiplier;
+        hash.index.fill(-1);
+        bool shared = false;
+        for (std::size_t i = 0; i < kToolSuffixes.size() && !shared; ++i) {
+            std::int8_t& slot = hash.index[slotOf(hash.keys[i], multiplier)];
+            shared = slot >= 0;
+            slot = static_cast<std::int8_t>(i);
+        }
+        if (!shared) return hash;
+    }
+}();
+
+}  // namespace
+
 int toolFieldIndex(std::string_view suffix) {
-    if (const int index = kv::fieldIndex(suffix); index >= 0) return index;
-    for (std::size_t i = 0; i < kIecOnlySuffixes.size(); ++i)
-        if (kIecOnlySuffixes[i] == suffix) return static_cast<int>(kv::kFieldSuffixes.size() + i);
-    return -1;
+    if (suffix.empty() || suffix.size() > kLongestSuffix) return -1;
+    const std::uint64_t key = keyOf(suffix);
+    const int index = kSuffixHash.index[slotOf(key, kSuffixHash.multiplier)];
+    return index >= 0 && kSuffixHash.keys[static_cast<std::size_t>(index)] == key ? index : -1;
 }
 
 std::span<const IecCode> iecCodes() { return table(); }
@@ -228,8 +277,8 @@ and an lpae column when the header has a tp column (empty without tp).
     return text;
 }
 
-int runIecSingle(const IecCode& code, const iec::FieldReader& read, bool details, char separator, std::ostream& out,
-    std::ostream& err) {
+int runIecSingle(
+    const IecCode& code, iec::FieldReader read, bool details, char separator, std::ostream& out, std::ostream& err) {
     Sizing sizing;
     try {
         sizing = code.size(read, separator);
@@ -255,8 +304,7 @@ int runIecSingle(const IecCode& code, const iec::FieldReader& read, bool details
     return 0;
 }
 
-void appendIecAnswer(
-    std::string& out, const IecCode& code, const iec::FieldReader& read, char separator, bool lpaeColumn) {
+void appendIecAnswer(std::string& out, const IecCode& code, iec::FieldReader read, char separator, bool lpaeColumn) {
     const auto failed = [&](const std::string& message) {
         out += ',';
         appendCsvCell(out, message);

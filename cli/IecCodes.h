@@ -58,7 +58,7 @@ struct IecCode {
     std::vector<std::string_view> inputs;  // the fields' suffixes, then the noise's, in order
     bool liquid;                           // reports flashing
     // Throws iec::Error or noise::Error.
-    Sizing (*size)(const iec::FieldReader& read, char separator);
+    Sizing (*size)(iec::FieldReader read, char separator);
 };
 
 // iec-liquid, iec-gas, iec-steam.
@@ -81,12 +81,11 @@ std::string iecHelpText();
 // One sizing on these fields: prints the result line (with `details`, the
 // "result: " line and the details) and returns 0, or prints the message to
 // `err` and returns 1; 2 when the output cannot be written.
-int runIecSingle(const IecCode& code, const iec::FieldReader& read, bool details, char separator, std::ostream& out,
-    std::ostream& err);
+int runIecSingle(
+    const IecCode& code, iec::FieldReader read, bool details, char separator, std::ostream& out, std::ostream& err);
 
 // Appends the result, error, state and cv cells of one batch row, with
 // `lpaeColumn` the lpae cell (empty without the noise), and the line end.
-void appendIecAnswer(
-    std::string& out, const IecCode& code, const iec::FieldReader& read, char separator, bool lpaeColumn);
+void appendIecAnswer(std::string& out, const IecCode& code, iec::FieldReader read, char separator, bool lpaeColumn);
 
 }  // namespace kvcli

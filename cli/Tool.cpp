@@ -63,9 +63,10 @@ int runSingle(std::string_view code, std::span<const std::string> assignments, b
         given[index] = true;
         texts[index] = arg.substr(eq + 1);
     }
-    const auto text = [&texts](std::string_view suffix) {
+    static const std::string none;
+    const auto text = [&texts](std::string_view suffix) -> const std::string& {
         const int index = toolFieldIndex(suffix);
-        return index < 0 ? std::string() : texts[index];
+        return index < 0 ? none : texts[index];
     };
     if (sizing) return runIecSingle(*sizing, text, details, separator, out, err);
 
@@ -100,7 +101,7 @@ class Batch {
 public:
     Batch(std::istream& in, std::string_view inputName, std::ostream& out, std::ostream& err, char separator)
         : reader_(in), inputName_(inputName), out_(out), err_(err), separator_(separator), fields_(texts_, separator),
-          iecFields_([this](std::string_view suffix) { return std::string(field(suffix)); }) {
+          iecFields_([this](std::string_view suffix) { return field(suffix); }) {
         columnOf_.fill(kNoColumn);
     }
 
@@ -147,7 +148,7 @@ private:
     // its column.
     std::vector<std::pair<std::size_t, std::size_t>> fieldColumns_;
     kv::Fields fields_;
-    iec::FieldReader iecFields_;
+    std::function<std::string_view(std::string_view)> iecFields_;
     bool lpaeColumn_ = false;  // the header has tp: every row gets an lpae cell
     std::string buffer_;
 };

@@ -115,7 +115,7 @@ void checkLines(const Page& page, const iec::Result& r, const std::string& out) 
 
 std::string run(const Page& page) {
     const auto& inputs = page.code->inputs;
-    const iec::FieldReader reader = [&](std::string_view suffix) -> std::string {
+    const auto reader = [&](std::string_view suffix) -> std::string_view {
         for (std::size_t i = 0; i < inputs.size(); ++i)
             if (inputs[i] == suffix) return page.texts[i];
         finding(page, "read a field that is not an input", std::string(suffix));

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 #include "Iteration.h"
 #include "NumberText.h"
@@ -58,13 +59,6 @@ void requireOneFlow(
     if (!volume && !w_kgh) fail(ErrorKind::NoFlow, volumeField, "give the flow: " + std::string(volumeField) + " or w");
     requireOptional(volume, volumeField, requirePositive);
     requireOptional(w_kgh, "w", requirePositive);
-}
-
-Result emptyResult() {
-    Result r;
-    r.equations.reserve(8);
-    r.assumptions.reserve(8);
-    return r;
 }
 
 std::optional<Geometry> geometry(const std::optional<double>& d_mm, const std::optional<double>& d1_mm,
@@ -147,8 +141,14 @@ void overflow() { throw Error(ErrorKind::Overflow, "", "the inputs lead to a val
 void finish(Result& r) {
     r.cv = kCvPerKv * r.kv;
     if (!std::isfinite(r.kv) || !std::isfinite(r.cv)) overflow();
-    for (const ResultFactor& factor : kResultFactors)
-        if (const std::optional<double>& v = r.*factor.value; v && !std::isfinite(*v)) overflow();
+    // Every factor, unrolled: which members they are is known when this is
+    // compiled, so each check is a load and a test.
+    const bool finite = [&r]<std::size_t... i>(std::index_sequence<i...>) {
+        const auto finiteOrUnused = [](const std::optional<double>& v) { return !v || std::isfinite(*v); };
+        return (finiteOrUnused(r.*kResultFactors[i].value) && ...);
+    }
+    (std::make_index_sequence<kResultFactors.size()>());
+    if (!finite) overflow();
     // A Kv that underflowed to zero or a denormal has lost its digits.
     if (!(r.kv >= DBL_MIN)) overflow();
 }

@@ -37,11 +37,6 @@ struct Geometry {
     bool hasFittings;  // some pipe is wider than the valve
 };
 
-// An empty result with room for the equations and assumptions a sizing
-// lists, so that listing them allocates once for each list, not at every
-// growth.
-Result emptyResult();
-
 // Checks d, d1, d2 and records what was assumed; empty without d.
 std::optional<Geometry> geometry(const std::optional<double>& d_mm, const std::optional<double>& d1_mm,
     const std::optional<double>& d2_mm, Result& r);

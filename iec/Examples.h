@@ -23,13 +23,12 @@ struct Example {
     std::string_view name;  // "waterGlobeValve"
     std::span<const FieldText> fields;
 
-    // The texts by suffix; the fields not listed are not given.
-    FieldReader reader() const {
-        return [fields = fields](std::string_view suffix) {
-            for (const FieldText& field : fields)
-                if (field.suffix == suffix) return std::string(field.text);
-            return std::string();
-        };
+    // The text of a field by its suffix, so that an example is a reader;
+    // the fields not listed are not given.
+    std::string_view operator()(std::string_view suffix) const {
+        for (const FieldText& field : fields)
+            if (field.suffix == suffix) return field.text;
+        return {};
     }
     // "p1=680 p2=220 ...", the arguments of kvcalc-cli.
     std::string arguments() const {
@@ -74,10 +73,10 @@ inline constexpr std::array<const Example*, 5> kAll = {
     &kWaterGlobeValve, &kWaterBallValve, &kCarbonDioxide, &kArgon, &kSuperheatedSteam};
 
 // The inputs, read as kvcalc-cli reads them.
-inline LiquidInput waterGlobeValve() { return readLiquid(kWaterGlobeValve.reader(), '.'); }
-inline LiquidInput waterBallValve() { return readLiquid(kWaterBallValve.reader(), '.'); }
-inline GasInput carbonDioxide() { return readGas(kCarbonDioxide.reader(), '.'); }
-inline GasInput argon() { return readGas(kArgon.reader(), '.'); }
-inline SteamInput superheatedSteam() { return readSteam(kSuperheatedSteam.reader(), '.'); }
+inline LiquidInput waterGlobeValve() { return readLiquid(kWaterGlobeValve, '.'); }
+inline LiquidInput waterBallValve() { return readLiquid(kWaterBallValve, '.'); }
+inline GasInput carbonDioxide() { return readGas(kCarbonDioxide, '.'); }
+inline GasInput argon() { return readGas(kArgon, '.'); }
+inline SteamInput superheatedSteam() { return readSteam(kSuperheatedSteam, '.'); }
 
 }  // namespace iec::examples

@@ -56,9 +56,8 @@ const std::array<Field, 10> kSteamFields = {{
     {"d2", "mm", "downstream pipe inner diameter", false},
 }};
 
-std::optional<double> FieldNumbers::optional(std::string_view suffix) {
-    const std::string text = read_(suffix);
-    if (text.find_first_not_of(' ') == std::string::npos) return std::nullopt;
+std::optional<double> FieldNumbers::parsed(std::string_view suffix, std::string_view text) {
+    if (text.find_first_not_of(' ') == std::string_view::npos) return std::nullopt;
     kv::Extended value;
     try {
         value = kv::StrToFloat(text, separator_);
@@ -68,16 +67,16 @@ std::optional<double> FieldNumbers::optional(std::string_view suffix) {
     }
     // Checked before the conversion, which is undefined beyond double's range.
     if (std::fabs(value) > static_cast<kv::Extended>(DBL_MAX)) {
-        errors_.push_back(
-            detail::fieldError(ErrorKind::BadNumber, suffix, "'" + text + "' is beyond the range of a double"));
+        errors_.push_back(detail::fieldError(
+            ErrorKind::BadNumber, suffix, "'" + std::string(text) + "' is beyond the range of a double"));
         return std::nullopt;
     }
     return static_cast<double>(value);
 }
 
-double FieldNumbers::required(std::string_view suffix) {
+double FieldNumbers::requiredParsed(std::string_view suffix, std::string_view text) {
     const std::size_t before = errors_.size();
-    const std::optional<double> value = optional(suffix);
+    const std::optional<double> value = parsed(suffix, text);
     if (!value && errors_.size() == before)
         errors_.push_back(detail::fieldError(ErrorKind::Missing, suffix, "required, but empty or not given"));
     return value.value_or(0);
@@ -87,7 +86,7 @@ void FieldNumbers::check() const {
     if (!errors_.empty()) throw FieldErrors(errors_);
 }
 
-LiquidInput readLiquid(const FieldReader& read, char decimalSeparator) {
+LiquidInput readLiquid(FieldReader read, char decimalSeparator) {
     FieldNumbers f(read, decimalSeparator);
     LiquidInput in;
     in.p1_kPa = f.required("p1");
@@ -107,7 +106,7 @@ LiquidInput readLiquid(const FieldReader& read, char decimalSeparator) {
     return in;
 }
 
-GasInput readGas(const FieldReader& read, char decimalSeparator) {
+GasInput readGas(FieldReader read, char decimalSeparator) {
     FieldNumbers f(read, decimalSeparator);
     GasInput in;
     in.p1_kPa = f.required("p1");
@@ -129,7 +128,7 @@ GasInput readGas(const FieldReader& read, char decimalSeparator) {
     return in;
 }
 
-SteamInput readSteam(const FieldReader& read, char decimalSeparator) {
+SteamInput readSteam(FieldReader read, char decimalSeparator) {
     FieldNumbers f(read, decimalSeparator);
     SteamInput in;
     in.p1_kPa = f.required("p1");

@@ -34,7 +34,7 @@ void check(const GasInput& in) {
 
 Result sizeGas(const GasInput& in) {
     check(in);
-    Result r = emptyResult();
+    Result r;
     Compressible c{};
     c.geometry = geometry(in.d_mm, in.d1_mm, in.d2_mm, r);
     const double T = in.t_C + kZeroCelsius_K;

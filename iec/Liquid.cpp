@@ -46,7 +46,7 @@ struct LiquidState {
 
 Result sizeLiquid(const LiquidInput& in) {
     check(in);
-    Result r = emptyResult();
+    Result r;
     const std::optional<Geometry> g = geometry(in.d_mm, in.d1_mm, in.d2_mm, r);
 
     const double Q = in.q_m3h ? *in.q_m3h : *in.w_kgh / in.rho_kgm3;

@@ -37,14 +37,18 @@
 //     fittings, and its result is the accepted trial Ci, the first whose
 //     C/FR does not exceed it (see Result).
 
+#include <algorithm>
 #include <array>
-#include <functional>
+#include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "NumberSyntax.h"
 #include "Water.h"
 
 namespace iec {
@@ -163,6 +167,43 @@ enum class Assumption {
 // A short English sentence, as "no d: no reducers or expanders".
 std::string_view assumptionText(Assumption assumption);
 
+// The few equations or assumptions a result lists, held in the result
+// itself, so that a sizing allocates nothing for them: a sizing lists at
+// most six equations and six assumptions. One more than the room is a
+// fault of the sizing's code, std::length_error.
+template <class T, std::size_t N>
+class ShortList {
+public:
+    using value_type = T;
+    using iterator = const T*;
+    using const_iterator = const T*;
+
+    ShortList() = default;
+    ShortList(std::initializer_list<T> items) {
+        for (const T item : items) push_back(item);
+    }
+
+    void push_back(T item) {
+        if (size_ == N) throw std::length_error("iec::ShortList: more than its room");
+        items_[size_++] = item;
+    }
+    const T* begin() const { return items_.data(); }
+    const T* end() const { return items_.data() + size_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const T& operator[](std::size_t i) const { return items_[i]; }
+    const T& front() const { return items_[0]; }
+    const T& back() const { return items_[size_ - 1]; }
+
+    friend bool operator==(const ShortList& a, const ShortList& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+private:
+    std::array<T, N> items_{};
+    std::size_t size_ = 0;
+};
+
 // In non-turbulent flow, kv is the accepted trial Ci, the first of the
 // trials (each 1.3 times the last) at which the non-turbulent equation's
 // C/FR does not exceed it; c_fr is that C/FR (so c_fr ≤ kv = ci), and rev
@@ -197,8 +238,8 @@ struct Result {
     int fittingSteps = 0;
     int reynoldsTrials = 0;
 
-    std::vector<Equation> equations;  // in the order used
-    std::vector<Assumption> assumptions;
+    ShortList<Equation, 8> equations;  // in the order used
+    ShortList<Assumption, 8> assumptions;
 };
 
 // One number a result can carry besides Kv and Cv: its key (kvcalc-cli
@@ -340,9 +381,40 @@ extern const std::array<Field, 13> kLiquidFields;  // p1 p2 q w rho pv pc fl fd 
 extern const std::array<Field, 15> kGasFields;     // p1 p2 qn w t m gamma z xt fd fl mu d d1 d2
 extern const std::array<Field, 10> kSteamFields;   // p1 p2 w xt t fd fl d d1 d2
 
-// Returns the text of the field with this suffix; an empty text (or one of
-// spaces only) means "not given".
-using FieldReader = std::function<std::string(std::string_view suffix)>;
+class FieldReader;
+
+// A reader of texts in place: given a suffix, a std::string_view or a
+// reference to a text it keeps.
+template <class Read>
+concept ReadsInPlace =
+    !std::is_same_v<std::remove_cvref_t<Read>, FieldReader> &&
+    (std::is_same_v<std::invoke_result_t<const Read&, std::string_view>, std::string_view> ||
+        (std::is_lvalue_reference_v<std::invoke_result_t<const Read&, std::string_view>> &&
+            std::is_convertible_v<std::invoke_result_t<const Read&, std::string_view>, std::string_view>));
+
+// The text of the field with this suffix; an empty text (or one of spaces
+// only) means "not given". A reference to the caller's reader, not a copy
+// of it, as a parameter: pass the reader (a lambda, a member) straight to
+// the call that reads; a reader kept beyond the call's own expression, as
+// FieldNumbers keeps it, is a named one. The texts are the caller's own,
+// read in place (a CSV cell, an argument, a page's text), so a reader gives
+// a std::string_view or a reference; one that would give a string it makes
+// does not compile, since the view of it would outlive it. Not explicit:
+// a lambda passes as a reader.
+class FieldReader {
+public:
+    template <ReadsInPlace Read>
+    FieldReader(const Read& read) noexcept
+        : read_(&read), call_([](const void* r, std::string_view suffix) -> std::string_view {
+              return (*static_cast<const Read*>(r))(suffix);
+          }) {}
+
+    std::string_view operator()(std::string_view suffix) const { return call_(read_, suffix); }
+
+private:
+    const void* read_;
+    std::string_view (*call_)(const void*, std::string_view);
+};
 
 // Every field that could not be read, in the order read. It is itself the
 // first of them, so that a caller who says one error at a time (kvcalc-cli)
@@ -357,26 +429,59 @@ private:
     std::vector<Error> errors_;
 };
 
+// A reader made for one call alone (a lambda written in it), which is gone
+// when the call's expression ends.
+template <class Read>
+concept MadeForTheCall = !std::is_lvalue_reference_v<Read> && !std::is_same_v<std::remove_cvref_t<Read>, FieldReader>;
+
 // The one number reader of fields: the program's number syntax
 // (kv::StrToFloat with this decimal separator), converted to double. A text
 // outside the syntax, or a value beyond double's range, is Error{BadNumber,
 // suffix} whose message quotes the text; a required field not given is
 // Error{Missing, suffix}. Neither stops the reading: each error is kept, and
 // check() throws them together, so that every bad field is known at once.
+//
+// It keeps the reader, a reference: one made for the constructor alone (a
+// lambda written in its call) would be gone at the first read, so that does
+// not compile.
 class FieldNumbers {
 public:
-    FieldNumbers(FieldReader read, char decimalSeparator) : read_(std::move(read)), separator_(decimalSeparator) {}
+    FieldNumbers(FieldReader read, char decimalSeparator) : read_(read), separator_(decimalSeparator) {}
+    template <MadeForTheCall Read>
+    FieldNumbers(Read&& temporary, char decimalSeparator) = delete;
 
     // Empty when not given or not readable.
-    std::optional<double> optional(std::string_view suffix);
+    std::optional<double> optional(std::string_view suffix) {
+        const std::string_view text = read_(suffix);
+        if (double value; quick(text, value)) return value;
+        if (text.empty()) return std::nullopt;
+        return parsed(suffix, text);
+    }
     // 0 when not given or not readable.
-    double required(std::string_view suffix);
+    double required(std::string_view suffix) {
+        const std::string_view text = read_(suffix);
+        if (double value; quick(text, value)) return value;
+        return requiredParsed(suffix, text);
+    }
 
     const std::vector<Error>& errors() const { return errors_; }
     // Throws FieldErrors when some field could not be read.
     void check() const;
 
 private:
+    // The number syntax's own short path, kv::StrToFloat's first step,
+    // inline: most texts given are a few digits, and their value lies far
+    // inside double's range. False for any other text, which parsed() reads.
+    bool quick(std::string_view text, double& value) const {
+        kv::Extended extended;
+        if (!kv::detail::shortText(text, separator_, extended)) return false;
+        value = static_cast<double>(extended);
+        return true;
+    }
+    // Any text: not given when blank, else kv::StrToFloat and double's range.
+    std::optional<double> parsed(std::string_view suffix, std::string_view text);
+    double requiredParsed(std::string_view suffix, std::string_view text);
+
     FieldReader read_;
     char separator_;
     std::vector<Error> errors_;
@@ -384,8 +489,8 @@ private:
 
 // Read every field of a sizing by FieldNumbers and throw FieldErrors when
 // any could not be read. The values themselves are checked by the sizing.
-LiquidInput readLiquid(const FieldReader& read, char decimalSeparator);
-GasInput readGas(const FieldReader& read, char decimalSeparator);
-SteamInput readSteam(const FieldReader& read, char decimalSeparator);
+LiquidInput readLiquid(FieldReader read, char decimalSeparator);
+GasInput readGas(FieldReader read, char decimalSeparator);
+SteamInput readSteam(FieldReader read, char decimalSeparator);
 
 }  // namespace iec

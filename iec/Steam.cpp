@@ -48,7 +48,7 @@ water::Steam inletState(const SteamInput& in) {
 
 Result sizeSteam(const SteamInput& in) {
     check(in);
-    Result r = emptyResult();
+    Result r;
     Compressible c{};
     c.geometry = geometry(in.d_mm, in.d1_mm, in.d2_mm, r);
     const water::Steam steam = inletState(in);

@@ -20,15 +20,15 @@ public:
     // The library's reader on the page's texts, with the page's own fields
     // read beside it; the read errors of both at once.
     template <class Input>
-    Input read(Input (*readLibrary)(const iec::FieldReader&, char)) {
+    Input read(Input (*readLibrary)(iec::FieldReader, char)) {
         std::vector<iec::Error> errors;
         Input in{};
         try {
-            in = readLibrary(texts(), separator_);
+            in = readLibrary(*this, separator_);
         } catch (const iec::FieldErrors& read) {
             for (const iec::Error& error : read.errors()) errors.push_back(onPage(error));
         }
-        iec::FieldNumbers own(texts(), separator_);
+        iec::FieldNumbers own(*this, separator_);
         // The liquid and gas readers take q (qn) and w as a pair of which
         // the sizing wants one; the page's one flow field must be given.
         const bool flowSaid =
@@ -63,17 +63,15 @@ public:
         if (value) convert(suffix, *value);
     }
 
-private:
-    // The flow field's text goes to the input its unit fills, the others by
-    // their suffix.
-    iec::FieldReader texts() const {
-        return [this](std::string_view suffix) -> std::string {
-            if (isFlow(suffix)) return suffix == flowSuffix() ? entries_.at("flow").text : std::string();
-            const auto entry = entries_.find(suffix);
-            return entry == entries_.end() ? std::string() : entry->second.text;
-        };
+    // The page as the library's reader: the flow field's text goes to the
+    // input its unit fills, the others by their suffix.
+    std::string_view operator()(std::string_view suffix) const {
+        if (isFlow(suffix)) return suffix == flowSuffix() ? entries_.at("flow").text : std::string_view();
+        const auto entry = entries_.find(suffix);
+        return entry == entries_.end() ? std::string_view() : entry->second.text;
     }
 
+private:
     // The library's input the flow field fills.
     std::string_view flowSuffix() const {
         switch (flow()) {
@@ -113,7 +111,8 @@ std::string_view pageSuffix(std::string_view librarySuffix) { return isFlow(libr
 double atmosphere_kPa(const Entries& entries, char decimalSeparator) {
     const auto atm = entries.find("atm");
     if (atm == entries.end() || !atm->second.unit) return 0;
-    iec::FieldNumbers numbers([&](std::string_view) { return atm->second.text; }, decimalSeparator);
+    const auto text = [&](std::string_view) -> std::string_view { return atm->second.text; };
+    iec::FieldNumbers numbers(text, decimalSeparator);
     return toLibrary(numbers.required("atm"), *atm->second.unit, 0);
 }
 
@@ -165,7 +164,8 @@ noise::Options readNoiseFields(Medium medium, const Entries& entries, char decim
     for (const FieldSpec& field : pageSpec(medium).fields) {
         const auto entry = entries.find(field.suffix);
         if (!field.noise || entry == entries.end()) continue;
-        iec::FieldNumbers numbers([&](std::string_view) { return entry->second.text; }, decimalSeparator);
+        const auto text = [&](std::string_view) -> std::string_view { return entry->second.text; };
+        iec::FieldNumbers numbers(text, decimalSeparator);
         std::optional<double> value = numbers.optional(field.suffix);
         numbers.check();
         if (value && entry->second.unit) *value = toLibrary(*value, *entry->second.unit, 0);

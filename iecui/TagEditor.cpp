@@ -592,7 +592,8 @@ namespace {
 // is no value; the message, when it cannot be read, in the window's words.
 std::optional<double> readField(const QString& text, bool required, char separator, QString& error) {
     const std::string typed = text.toStdString();
-    iec::FieldNumbers numbers([&](std::string_view) { return typed; }, separator);
+    const auto read = [&](std::string_view) -> std::string_view { return typed; };
+    iec::FieldNumbers numbers(read, separator);
     const std::optional<double> value = required ? numbers.required("x") : numbers.optional("x");
     error = numbers.errors().empty() ? QString()
                                      : qs(iecui::errorText(numbers.errors().front(), separator, text.toStdString()));

@@ -1,6 +1,7 @@
 // The noise fields of a sizing, and the prediction's input taken from the
 // sizing's input and result.
 
+#include <algorithm>
 #include <cmath>
 
 #include "Constants.h"
@@ -87,9 +88,14 @@ std::optional<double> Options::*optionOf(std::string_view suffix) {
 namespace {
 
 template <std::size_t N>
-Options readOptions(const iec::FieldReader& read, char decimalSeparator, const std::array<iec::Field, N>& fields) {
-    iec::FieldNumbers numbers(read, decimalSeparator);
+Options readOptions(iec::FieldReader read, char decimalSeparator, const std::array<iec::Field, N>& fields) {
     Options options;
+    // Most sizings give no noise field. Their empty texts are no options
+    // and no errors, as FieldNumbers would read them, so a look at the
+    // texts decides it; the reader gives the same text at every read.
+    if (std::all_of(fields.begin(), fields.end(), [&](const iec::Field& field) { return read(field.suffix).empty(); }))
+        return options;
+    iec::FieldNumbers numbers(read, decimalSeparator);
     for (const iec::Field& field : fields) {
         options.*optionOf(field.suffix) = numbers.optional(field.suffix);
     }
@@ -131,17 +137,17 @@ std::optional<Result> liquidNoise(const Options& options, const iec::LiquidInput
 }
 
 std::optional<Result> gasNoise(
-    const iec::FieldReader& read, char decimalSeparator, const iec::GasInput& sizing, const iec::Result& result) {
+    iec::FieldReader read, char decimalSeparator, const iec::GasInput& sizing, const iec::Result& result) {
     return gasNoise(readOptions(read, decimalSeparator, kGasFields), sizing, result);
 }
 
 std::optional<Result> steamNoise(
-    const iec::FieldReader& read, char decimalSeparator, const iec::SteamInput& sizing, const iec::Result& result) {
+    iec::FieldReader read, char decimalSeparator, const iec::SteamInput& sizing, const iec::Result& result) {
     return steamNoise(readOptions(read, decimalSeparator, kGasFields), sizing, result);
 }
 
 std::optional<Result> liquidNoise(
-    const iec::FieldReader& read, char decimalSeparator, const iec::LiquidInput& sizing, const iec::Result& result) {
+    iec::FieldReader read, char decimalSeparator, const iec::LiquidInput& sizing, const iec::Result& result) {
     return liquidNoise(readOptions(read, decimalSeparator, kLiquidFields), sizing, result);
 }
 

@@ -271,11 +271,11 @@ extern const std::array<iec::Field, 6> kLiquidFields;  // tp rhop cp an c xfz
 // when one cannot be read); C is the sizing's Kv, and with fittings the gas
 // takes FLP/FP with FLP from the inlet fittings.
 std::optional<Result> gasNoise(
-    const iec::FieldReader& read, char decimalSeparator, const iec::GasInput& sizing, const iec::Result& result);
+    iec::FieldReader read, char decimalSeparator, const iec::GasInput& sizing, const iec::Result& result);
 std::optional<Result> steamNoise(
-    const iec::FieldReader& read, char decimalSeparator, const iec::SteamInput& sizing, const iec::Result& result);
+    iec::FieldReader read, char decimalSeparator, const iec::SteamInput& sizing, const iec::Result& result);
 std::optional<Result> liquidNoise(
-    const iec::FieldReader& read, char decimalSeparator, const iec::LiquidInput& sizing, const iec::Result& result);
+    iec::FieldReader read, char decimalSeparator, const iec::LiquidInput& sizing, const iec::Result& result);
 
 // The same from numbers: the noise fields' values, each empty when not
 // given (the window's and the workbench's way in).

@@ -737,7 +737,7 @@ std::string noisyWaterLpae(char separator) {
         .fd = 0.42,
         .d_mm = 100,
         .d2_mm = 107.1};
-    const auto read = [](std::string_view suffix) { return std::string(suffix == "tp" ? "3.6" : ""); };
+    const auto read = [](std::string_view suffix) { return std::string_view(suffix == "tp" ? "3.6" : ""); };
     return noise::levelText(noise::liquidNoise(read, '.', in, iec::sizeLiquid(in))->lpae_dBA, separator);
 }
 

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "Sizing.h"
 
@@ -14,10 +17,11 @@ namespace {
 
 using Texts = std::map<std::string, std::string, std::less<>>;
 
-FieldReader reader(const Texts& texts) {
+// A reader of these texts, passed to one call.
+auto reader(const Texts& texts) {
     return [&texts](std::string_view suffix) {
         const auto it = texts.find(suffix);
-        return it == texts.end() ? std::string() : it->second;
+        return it == texts.end() ? std::string_view() : std::string_view(it->second);
     };
 }
 
@@ -78,14 +82,13 @@ TEST(Fields, HostileTextsNameTheirField) {
     struct Code {
         const char* name;
         const Texts* texts;
-        std::function<void(const FieldReader&)> read;
+        void (*read)(FieldReader);
         std::vector<Field> fields;
     };
     const Code codes[] = {
-        {"liquid", &kLiquid, [](const FieldReader& r) { readLiquid(r, '.'); },
-            {kLiquidFields.begin(), kLiquidFields.end()}},
-        {"gas", &kGas, [](const FieldReader& r) { readGas(r, '.'); }, {kGasFields.begin(), kGasFields.end()}},
-        {"steam", &kSteam, [](const FieldReader& r) { readSteam(r, '.'); }, {kSteamFields.begin(), kSteamFields.end()}},
+        {"liquid", &kLiquid, [](FieldReader r) { readLiquid(r, '.'); }, {kLiquidFields.begin(), kLiquidFields.end()}},
+        {"gas", &kGas, [](FieldReader r) { readGas(r, '.'); }, {kGasFields.begin(), kGasFields.end()}},
+        {"steam", &kSteam, [](FieldReader r) { readSteam(r, '.'); }, {kSteamFields.begin(), kSteamFields.end()}},
     };
     for (const Code& code : codes) {
         for (const Field& field : code.fields) {
@@ -157,6 +160,41 @@ TEST(Fields, EveryUnreadableFieldAtOnce) {
         EXPECT_STREQ(first.what(), expected[0].message);
     }
 }
+
+// Every text reads as the number syntax reads it, whether it takes the
+// syntax's short path inline (a few digits and a separator) or the whole
+// way (spaces, signs, exponents, twenty digits); blank is not given. With
+// '?' as the separator a reader that took '.' for granted cannot pass.
+TEST(Fields, EveryTextReadsAsTheNumberSyntaxReadsIt) {
+    const char* const texts[] = {"680", "0?9", "1?", "?5", "0", "00012", "1234567890?123456789", "1234567890123456789",
+        "12345678901234567890", "99999999999999999999?", " 12", "12 ", "1e3", "+5", "-0?5", "?", "1?5e-2", "", "   "};
+    for (const char* text : texts) {
+        const auto read = [text](std::string_view) { return std::string_view(text); };
+        FieldNumbers numbers(read, '?');
+        const std::string_view typed = text;
+        const std::optional<double> want = typed.find_first_not_of(' ') == std::string_view::npos
+                                               ? std::nullopt
+                                               : std::optional<double>(static_cast<double>(kv::StrToFloat(typed, '?')));
+        EXPECT_EQ(numbers.optional("x"), want) << "'" << text << "'";
+        EXPECT_EQ(numbers.required("x"), want.value_or(0)) << "'" << text << "'";
+        EXPECT_EQ(numbers.errors().size(), want ? 0u : 1u) << "'" << text << "'";
+    }
+}
+
+// A reader is a reference to the caller's: one that would hand out a
+// string it makes (the view would outlive it) is no reader, and a
+// FieldNumbers, which keeps its reader, takes no reader made for its
+// constructor alone.
+struct MakesItsText {
+    std::string operator()(std::string_view) const;
+};
+struct GivesItsText {
+    std::string_view operator()(std::string_view) const;
+};
+static_assert(!std::is_constructible_v<FieldReader, const MakesItsText&>);
+static_assert(std::is_constructible_v<FieldReader, const GivesItsText&>);
+static_assert(!std::is_constructible_v<FieldNumbers, GivesItsText, char>);
+static_assert(std::is_constructible_v<FieldNumbers, const GivesItsText&, char>);
 
 // The whole path, texts to Kv, for each code.
 TEST(Fields, TextsToResult) {

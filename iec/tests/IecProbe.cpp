@@ -31,9 +31,9 @@ int run(const std::vector<std::string>& args) {
         if (eq == std::string::npos) return 2;
         fields[args[i].substr(0, eq)] = args[i].substr(eq + 1);
     }
-    const iec::FieldReader read = [&](std::string_view suffix) {
+    const auto read = [&](std::string_view suffix) {
         const auto it = fields.find(suffix);
-        return it == fields.end() ? std::string() : it->second;
+        return it == fields.end() ? std::string_view() : std::string_view(it->second);
     };
     try {
         iec::Result r;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "Examples.h"
@@ -381,7 +382,7 @@ TEST(Assumptions, WhatIsAssumedIsReported) {
     struct Row {
         const char* name;
         std::function<void(LiquidInput&)> change;
-        std::vector<A> assumptions;
+        decltype(Result::assumptions) assumptions;
         Regime regime;
     };
     const std::vector<Row> rows = {
@@ -409,9 +410,35 @@ TEST(Assumptions, WhatIsAssumedIsReported) {
     GasInput gas = example3();
     gas.fl.reset();
     const Result r = sizeGas(gas);
-    EXPECT_EQ(r.assumptions, std::vector<A>{A::TurbulentNoFl});
+    EXPECT_EQ(r.assumptions, decltype(Result::assumptions){A::TurbulentNoFl});
     EXPECT_EQ(r.regime, Regime::AssumedTurbulent);
     EXPECT_FALSE(r.rev);
+}
+
+// A result's lists keep their order and hold no more than their room; the
+// sizings that list the most (the gas's fittings and Reynolds number, its
+// non-turbulent flow between reducers, steam without t or pipes) fit.
+TEST(Assumptions, ResultListsHoldTheMostASizingLists) {
+    ShortList<Equation, 2> two{Equation::Expansion};
+    two.push_back(Equation::ReynoldsNumber);
+    EXPECT_THROW(two.push_back(Equation::Expansion), std::length_error);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two.front(), Equation::Expansion);
+    EXPECT_EQ(two.back(), Equation::ReynoldsNumber);
+    EXPECT_NE(two, (ShortList<Equation, 2>{Equation::ReynoldsNumber, Equation::Expansion}));
+
+    GasInput turbulent = example3();
+    GasInput laminar = examples::argon();
+    laminar.d1_mm = 25;
+    SteamInput steam = examples::superheatedSteam();
+    steam.t_C.reset();
+    steam.d1_mm.reset();
+    steam.d2_mm.reset();
+    steam.fd.reset();
+    for (const Result& r : {sizeGas(turbulent), sizeGas(laminar), sizeSteam(steam)}) {
+        EXPECT_GE(r.equations.size() + r.assumptions.size(), 6u);
+        EXPECT_FALSE(r.equations.empty());
+    }
 }
 
 struct ErrorRow {

@@ -233,10 +233,11 @@ INSTANTIATE_TEST_SUITE_P(Noise, Errors, testing::ValuesIn(kErrors),
 
 // ---- From a sizing and its fields ------------------------------------------
 
-iec::FieldReader readerOf(std::map<std::string, std::string, std::less<>> fields) {
+// A reader of these texts, passed to one call.
+auto readerOf(std::map<std::string, std::string, std::less<>> fields) {
     return [fields = std::move(fields)](std::string_view suffix) {
         const auto it = fields.find(suffix);
-        return it == fields.end() ? std::string() : it->second;
+        return it == fields.end() ? std::string_view() : std::string_view(it->second);
     };
 }
 
@@ -253,12 +254,22 @@ TEST(FromSizing, AskedForByTheWallThicknessAlone) {
         .d2_mm = 107.1};
     const iec::Result sized = iec::sizeLiquid(sizing);
     EXPECT_FALSE(noise::liquidNoise(readerOf({}), '.', sizing, sized));
+    // Blank is not given, in every noise field.
+    EXPECT_FALSE(noise::liquidNoise(readerOf({{"tp", " "}, {"xfz", "   "}}), '.', sizing, sized));
     try {
         noise::liquidNoise(readerOf({{"rhop", "7800"}}), '.', sizing, sized);
         FAIL() << "no error";
     } catch (const noise::Error& e) {
         EXPECT_EQ(e.field(), "tp");
         EXPECT_EQ(e.kind(), noise::ErrorKind::Missing);
+    }
+    // A text in the last of the noise fields alone is read, and said.
+    try {
+        noise::liquidNoise(readerOf({{"xfz", "abc"}}), '.', sizing, sized);
+        FAIL() << "no error";
+    } catch (const iec::FieldErrors& e) {
+        EXPECT_EQ(e.field(), "xfz");
+        EXPECT_EQ(e.kind(), iec::ErrorKind::BadNumber);
     }
     // The fields read with the separator given, the Kv the sizing's.
     const std::optional<noise::Result> r =
