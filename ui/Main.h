@@ -7,9 +7,11 @@
 // A failure is an exception that leaves the handler for the error box
 // (ErrorHandler.h); the result field then keeps its text.
 //
-// Controls, captions, places, tab order and the click bindings all come from
-// the forms: Main.ui holds the window, its page controls and the status bar,
-// and Page_<code>.ui each calculation page's contents. The showing page is
+// Controls, captions, places and tab order come from the forms: Main.ui
+// holds the window, its page controls and the status bar, and
+// Page_<code>.ui each calculation page's contents. Each page's button is
+// bound to its Btn_<code>Click slot by Main.cpp's table of pages, as the
+// page is built. The showing page is
 // built with the window; the seven others once the window has painted, or
 // when one is shown first, so that the first paint waits for none of them.
 // Beyond the keys of the window, the status bar's address, the
