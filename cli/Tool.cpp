@@ -100,8 +100,7 @@ namespace {
 class Batch {
 public:
     Batch(std::istream& in, std::string_view inputName, std::ostream& out, std::ostream& err, char separator)
-        : reader_(in), inputName_(inputName), out_(out), err_(err), separator_(separator), fields_(texts_, separator),
-          iecFields_([this](std::string_view suffix) { return field(suffix); }) {
+        : reader_(in), inputName_(inputName), out_(out), err_(err), separator_(separator), fields_(texts_, separator) {
         columnOf_.fill(kNoColumn);
     }
 
@@ -148,7 +147,6 @@ private:
     // its column.
     std::vector<std::pair<std::size_t, std::size_t>> fieldColumns_;
     kv::Fields fields_;
-    std::function<std::string_view(std::string_view)> iecFields_;
     bool lpaeColumn_ = false;  // the header has tp: every row gets an lpae cell
     std::string buffer_;
 };
@@ -212,7 +210,8 @@ void Batch::answer() {
     if (!calc) {
         copyPlain();
         if (const IecCode* sizing = findIecCode(code)) {
-            appendIecAnswer(buffer_, *sizing, iecFields_, separator_, lpaeColumn_);
+            appendIecAnswer(
+                buffer_, *sizing, [this](std::string_view suffix) { return field(suffix); }, separator_, lpaeColumn_);
             return;
         }
         buffer_ += ',';
