@@ -4,7 +4,6 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QStyle>
-#include <QTranslator>
 
 #include "ProbeFreeStyle.h"
 #include "QtStartUp.h"
@@ -27,13 +26,9 @@ void setUpApplication() {
     QApplication::setStyle(new ProbeFreeStyle(QApplication::style()->name()));
 #endif
     // Qt's own texts (the edit boxes' menu, the file dialog) in Chinese,
-    // like the program's, whatever the user's locale. The catalogue is
-    // stored uncompressed, so that it is read where it lies.
-    auto* qtTexts = new QTranslator(QCoreApplication::instance());
-    if (qtTexts->load(QStringLiteral(":/translations/qtbase_zh_CN.qm")))
-        QCoreApplication::installTranslator(qtTexts);
-    else
-        delete qtTexts;
+    // like the program's. The catalogue is stored uncompressed, so that it
+    // is read where it lies.
+    uishared::installQtChineseTexts();
 }
 
 }  // namespace iecui

@@ -6,7 +6,6 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QStyle>
-#include <QTranslator>
 
 #ifndef Q_OS_WIN
 #include <fontconfig/fontconfig.h>
@@ -45,11 +44,7 @@ void loadQtTranslations() {
     static bool loaded = false;
     if (loaded || !QCoreApplication::instance()) return;
     loaded = true;
-    auto* translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QStringLiteral(":/translations/qtbase_zh_CN.qm")))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
+    uishared::installQtChineseTexts();
 }
 
 void setUpApplication() {

@@ -1,11 +1,13 @@
 #include "QtStartUp.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QThreadPool>
+#include <QTranslator>
 
 namespace uishared {
 
@@ -44,5 +46,13 @@ void cacheFusionGroupBoxFrame() {
 }
 
 void keepOneQtHelperThread() { QThreadPool::globalInstance()->setMaxThreadCount(1); }
+
+void installQtChineseTexts() {
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral(":/translations/qtbase_zh_CN.qm")))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
 
 }  // namespace uishared

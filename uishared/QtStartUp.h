@@ -23,4 +23,10 @@ void cacheFusionGroupBoxFrame();
 // the user-interface thread; one helper is enough. Needs the application.
 void keepOneQtHelperThread();
 
+// Installs Qt's own texts in Chinese (the edit boxes' menu, the dialogs'
+// buttons) from the copy of qtbase_zh_CN the program carries at
+// :/translations, whatever the user's locale. Needs the application; each
+// call installs one more translator.
+void installQtChineseTexts();
+
 }  // namespace uishared
